@@ -1,0 +1,220 @@
+#include "LooperCore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <sys/prctl.h>
+
+namespace BPrivate {
+
+LooperCore::LooperCore(BLooper* looper) : fLooper(looper) {}
+
+LooperCore::~LooperCore() = default;
+
+void LooperCore::Release() {
+    if (fReferences.fetch_sub(1) == 1)
+        delete this;
+}
+
+bool LooperCore::LockIfAlive() {
+    if (!fLock.Lock())
+        return false;
+    if (fLooper == NULL) {
+        fLock.Unlock();
+        return false;
+    }
+    return true;
+}
+
+status_t LooperCore::Post(BMessage* message, BHandler* target) {
+    if (fQuitting.load()) {
+        delete message;
+        return B_ERROR;
+    }
+    message->fTarget = target;
+    fLooper->MessageQueue()->AddMessage(message);
+    Wake();
+    return B_OK;
+}
+
+void LooperCore::Wake() {
+    std::lock_guard<std::mutex> guard(fWakeMutex);
+    fWakePending = true;
+    fWakeUp.notify_one();
+}
+
+bool LooperCore::TakeWake() {
+    std::lock_guard<std::mutex> guard(fWakeMutex);
+    bool pending = fWakePending;
+    fWakePending = false;
+    return pending;
+}
+
+thread_id LooperCore::StartThread() {
+    if (fRunning.exchange(true))
+        return fThreadId.load();
+    Acquire();
+    fThread = std::thread([this] {
+        // Pulses are due on exact microsecond deadlines; the default slack of 50 us
+        // would smear them.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        fThreadId.store(current_thread_id());
+        _Loop();
+        Release();
+    });
+    return fThreadId.load() > 0 ? fThreadId.load() : 1;
+}
+
+void LooperCore::RunHere() {
+    fRunning.store(true);
+    fThreadId.store(current_thread_id());
+    _Loop();
+    fRunning.store(false);
+}
+
+bool LooperCore::IsLooperThread() const {
+    return fRunning.load() && fThreadId.load() == current_thread_id();
+}
+
+void LooperCore::RequestQuit() {
+    fQuitting.store(true);
+    Wake();
+}
+
+void LooperCore::DestroyAfterThisMessage() {
+    fDestroyAfterMessage = true;
+    RequestQuit();
+}
+
+void LooperCore::QuitAndDestroy() {
+    Acquire();
+    RequestQuit();
+    int32 held = fLock.UnlockFully();
+    if (fThread.joinable())
+        fThread.join();
+    fLock.Relock(held > 0 ? held : 1);
+    DestroyLooper();
+    fLock.UnlockFully();
+    Release();
+}
+
+void LooperCore::DestroyLooper() {
+    BLooper* looper = fLooper;
+    if (looper == NULL)
+        return;
+    // Marked gone first: whoever takes the lock after us must not touch the looper.
+    fLooper = NULL;
+    delete looper;
+}
+
+void LooperCore::SetPulseInterval(bigtime_t interval) {
+    std::lock_guard<std::mutex> guard(fWakeMutex);
+    fPulse.SetInterval(interval, system_time());
+    fWakeUp.notify_one();
+}
+
+bigtime_t LooperCore::PulseInterval() const {
+    std::lock_guard<std::mutex> guard(fWakeMutex);
+    return fPulse.Interval();
+}
+
+bigtime_t LooperCore::NextDeadline() const {
+    return fPulse.Running() && !fPulsePending ? fPulse.Deadline() : B_INFINITE_TIMEOUT;
+}
+
+void LooperCore::WaitForWork() {
+    std::unique_lock<std::mutex> guard(fWakeMutex);
+    while (!fWakePending && !fQuitting.load()) {
+        bigtime_t deadline = NextDeadline();
+        if (deadline == B_INFINITE_TIMEOUT) {
+            fWakeUp.wait(guard);
+            continue;
+        }
+        if (system_time() >= deadline)
+            break;
+        std::chrono::steady_clock::time_point until{std::chrono::microseconds(deadline)};
+        fWakeUp.wait_until(guard, until);
+    }
+    fWakePending = false;
+}
+
+void LooperCore::_QueueDuePulse() {
+    std::lock_guard<std::mutex> guard(fWakeMutex);
+    bigtime_t now = system_time();
+    if (fPulsePending || !fPulse.Due(now))
+        return;
+    fPulse.Fire(now);
+    // Only one pulse is ever queued: a slow hook meets no backlog.
+    fPulsePending = true;
+    BMessage* pulse = new BMessage(B_PULSE);
+    fLooper->MessageQueue()->AddMessage(pulse);
+}
+
+void LooperCore::_Loop() {
+    while (!fQuitting.load()) {
+        WaitForWork();
+        _QueueDuePulse();
+        while (!fQuitting.load()) {
+            BMessage* message = fLooper->MessageQueue()->NextMessage();
+            if (message == NULL)
+                break;
+            _Handle(message);
+            if (!fQuitting.load())
+                _QueueDuePulse();
+        }
+    }
+}
+
+void LooperCore::_Handle(BMessage* message) {
+    fLock.Lock();
+    if (fQuitting.load() || fLooper == NULL) {
+        fLock.Unlock();
+        delete message;
+        return;
+    }
+    if (message->what == B_PULSE) {
+        std::lock_guard<std::mutex> guard(fWakeMutex);
+        fPulsePending = false;
+    }
+    BLooper* looper = fLooper;
+    BHandler* target = message->fTarget;
+    if (target == NULL || !HasHandler(target))
+        target = looper;
+    message->fDelivered = true;
+    looper->fCurrentMessage = message;
+    looper->DispatchMessage(message, target);
+    if (fLooper != NULL) {
+        // The hook may have detached the message, or destroyed the looper by quitting.
+        if (looper->fCurrentMessage == NULL)
+            message = NULL;
+        looper->fCurrentMessage = NULL;
+        if (fDestroyAfterMessage) {
+            if (fThread.joinable())
+                fThread.detach();
+            DestroyLooper();
+        } else {
+            MessageTurnEnded();
+        }
+    }
+    fLock.UnlockFully();
+    delete message;
+}
+
+void LooperCore::AddHandler(BHandler* handler) {
+    if (handler != NULL && !HasHandler(handler))
+        fHandlers.push_back(handler);
+}
+
+bool LooperCore::RemoveHandler(BHandler* handler) {
+    auto it = std::find(fHandlers.begin(), fHandlers.end(), handler);
+    if (it == fHandlers.end())
+        return false;
+    fHandlers.erase(it);
+    return true;
+}
+
+bool LooperCore::HasHandler(BHandler* handler) const {
+    return handler == fLooper ||
+           std::find(fHandlers.begin(), fHandlers.end(), handler) != fHandlers.end();
+}
+
+} // namespace BPrivate

@@ -1,0 +1,100 @@
+// The working parts of a looper: its thread, its wake-up, its pulses, its lock and the
+// life of the looper object itself. Outlives the looper while anyone holds a reference,
+// so other threads can safely find out that a looper has gone.
+#ifndef LOOPER_CORE_H
+#define LOOPER_CORE_H
+
+#include <Looper.h>
+
+#include "PulseClock.h"
+#include "RecursiveLock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace BPrivate {
+
+class LooperCore {
+public:
+    explicit LooperCore(BLooper* looper);
+    virtual ~LooperCore();
+
+    void Acquire() { fReferences.fetch_add(1); }
+    void Release();
+
+    // The looper, or NULL once it has been destroyed.
+    BLooper* Looper() const { return fLooper; }
+    RecursiveLock& Lock() { return fLock; }
+    // Locks the looper if it still exists; otherwise answers false holding nothing.
+    bool LockIfAlive();
+
+    status_t Post(BMessage* message, BHandler* target);
+    // Wakes the looper's wait; called after anything was queued.
+    virtual void Wake();
+
+    thread_id StartThread();
+    // Runs the loop on the calling thread until the looper quits.
+    void RunHere();
+    bool IsRunning() const { return fRunning.load(); }
+    bool IsLooperThread() const;
+    thread_id ThreadId() const { return fThreadId.load(); }
+
+    // Asks the loop to end after the current message.
+    void RequestQuit();
+    bool QuitRequested() const { return fQuitting.load(); }
+    // Quits from another thread: ends and joins the thread, then destroys the looper.
+    void QuitAndDestroy();
+    // The looper thread's own quit: the looper is destroyed when its message is done.
+    void DestroyAfterThisMessage();
+
+    void SetPulseInterval(bigtime_t interval);
+    bigtime_t PulseInterval() const;
+
+    void AddHandler(BHandler* handler);
+    bool RemoveHandler(BHandler* handler);
+    bool HasHandler(BHandler* handler) const;
+    int32 CountHandlers() const { return static_cast<int32>(fHandlers.size()); }
+    std::vector<BHandler*> TakeHandlers() { return std::move(fHandlers); }
+
+protected:
+    // Waits until woken, asked to quit or the next pulse is due.
+    virtual void WaitForWork();
+    // Runs after each message, with the looper still locked.
+    virtual void MessageTurnEnded() {}
+    // What a looper does when its last message ends with it destroyed.
+    void DestroyLooper();
+
+    bool TakeWake();
+    bigtime_t NextDeadline() const;
+
+    mutable std::mutex fWakeMutex;
+    std::condition_variable fWakeUp;
+    bool fWakePending = false;
+
+private:
+    void _Loop();
+    void _Handle(BMessage* message);
+    void _QueueDuePulse();
+
+    BLooper* fLooper;
+    std::atomic<int32> fReferences{1};
+    RecursiveLock fLock;
+
+    std::thread fThread;
+    std::atomic<thread_id> fThreadId{-1};
+    std::atomic<bool> fRunning{false};
+    std::atomic<bool> fQuitting{false};
+    bool fDestroyAfterMessage = false;
+
+    PulseClock fPulse;
+    bool fPulsePending = false;
+
+    std::vector<BHandler*> fHandlers;
+};
+
+} // namespace BPrivate
+
+#endif

@@ -1,0 +1,81 @@
+#include "RecursiveLock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace BPrivate {
+
+status_t RecursiveLock::LockWithTimeout(bigtime_t timeout) {
+    std::unique_lock<std::mutex> guard(fMutex);
+    std::thread::id self = std::this_thread::get_id();
+    if (fCount > 0 && fOwner == self) {
+        fCount++;
+        return B_OK;
+    }
+    auto free = [this] { return fCount == 0; };
+    if (timeout == B_INFINITE_TIMEOUT) {
+        fReleased.wait(guard, free);
+    } else if (!fReleased.wait_for(guard, std::chrono::microseconds(timeout < 0 ? 0 : timeout),
+                                   free)) {
+        return B_TIMED_OUT;
+    }
+    fOwner = self;
+    fOwnerId = current_thread_id();
+    fCount = 1;
+    return B_OK;
+}
+
+void RecursiveLock::Unlock() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (fCount == 0 || fOwner != std::this_thread::get_id())
+        return;
+    if (--fCount == 0) {
+        fOwner = std::thread::id();
+        fReleased.notify_one();
+    }
+}
+
+bool RecursiveLock::IsLockedByCaller() const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fCount > 0 && fOwner == std::this_thread::get_id();
+}
+
+int32 RecursiveLock::CountLocks() const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fCount;
+}
+
+thread_id RecursiveLock::Holder() const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fCount > 0 ? fOwnerId : -1;
+}
+
+int32 RecursiveLock::UnlockFully() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (fCount == 0 || fOwner != std::this_thread::get_id())
+        return 0;
+    int32 count = fCount;
+    fCount = 0;
+    fOwner = std::thread::id();
+    fReleased.notify_one();
+    return count;
+}
+
+void RecursiveLock::Relock(int32 count) {
+    if (count <= 0)
+        return;
+    Lock();
+    std::lock_guard<std::mutex> guard(fMutex);
+    fCount = count;
+}
+
+static std::atomic<thread_id> sNextThreadId(1);
+static thread_local thread_id sThreadId = 0;
+
+thread_id current_thread_id() {
+    if (sThreadId == 0)
+        sThreadId = sNextThreadId.fetch_add(1);
+    return sThreadId;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,91 @@
+#include "BitmapState.h"
+
+#include "ColorMap.h"
+
+#include <algorithm>
+
+namespace BPrivate {
+
+static const size_t kChangeLimit = 64;
+static const size_t kCopyLimit = 8;
+
+BitmapState::BitmapState(BRect bounds_, color_space space, bool acceptsViews_)
+    : bounds(bounds_), acceptsViews(acceptsViews_) {
+    int32 width = bounds.IsValid() ? bounds.IntegerWidth() + 1 : 0;
+    int32 height = bounds.IsValid() ? bounds.IntegerHeight() + 1 : 0;
+    surface.space = space;
+    surface.width = width;
+    surface.height = height;
+    if (space == B_CMAP8 || space == B_GRAY8) {
+        // Rows are always padded past the width, so code that steps by the width
+        // instead of the stride shows at once.
+        surface.bytesPerRow = (width + 8) & ~7;
+    } else {
+        surface.bytesPerRow = width * 4;
+    }
+    uint8 fill = space == B_CMAP8 ? ColorMap::kWhiteIndex : 0;
+    storage.assign(static_cast<size_t>(surface.bytesPerRow) * height, fill);
+    surface.bits = storage.empty() ? NULL : storage.data();
+}
+
+void BitmapState::Changed(IntRect rect) {
+    rect = rect.Intersect(surface.Bounds());
+    if (!rect.IsValid())
+        return;
+    std::lock_guard<std::mutex> guard(fLogMutex);
+    fSerial++;
+    if (!fChanges.empty() && fChanges.back().rect.Contains(rect)) {
+        fChanges.back().serial = fSerial;
+        return;
+    }
+    fChanges.push_back(Change{fSerial, rect});
+    if (fChanges.size() > kChangeLimit) {
+        // Fold the older half into one change: a copy may redo a little more than it
+        // needs, never less.
+        size_t half = fChanges.size() / 2;
+        Change folded{fChanges[half - 1].serial, IntRect()};
+        for (size_t i = 0; i < half; i++)
+            folded.rect = folded.rect.Union(fChanges[i].rect);
+        fChanges.erase(fChanges.begin(), fChanges.begin() + static_cast<ptrdiff_t>(half));
+        fChanges.insert(fChanges.begin(), folded);
+    }
+}
+
+IntRect BitmapState::PartToCopy(const Copy& place) {
+    std::lock_guard<std::mutex> guard(fLogMutex);
+    for (const Copy& copy : fCopies) {
+        if (copy.target != place.target || copy.view != place.view || copy.x != place.x ||
+            copy.y != place.y || !(copy.clip == place.clip) ||
+            copy.targetPaints != place.targetPaints)
+            continue;
+        IntRect part;
+        for (const Change& change : fChanges) {
+            if (change.serial > copy.serial)
+                part = part.Union(change.rect);
+        }
+        return part;
+    }
+    return surface.Bounds();
+}
+
+void BitmapState::Copied(const Copy& place) {
+    std::lock_guard<std::mutex> guard(fLogMutex);
+    Copy record = place;
+    record.serial = fSerial;
+    fCopies.erase(std::remove_if(fCopies.begin(), fCopies.end(),
+                                 [&](const Copy& c) {
+                                     return c.target == place.target && c.view == place.view;
+                                 }),
+                  fCopies.end());
+    fCopies.push_back(record);
+    if (fCopies.size() > kCopyLimit)
+        fCopies.erase(fCopies.begin());
+    // Changes every copy has seen are no longer needed.
+    uint64 seen = fSerial;
+    for (const Copy& c : fCopies)
+        seen = std::min(seen, c.serial);
+    while (!fChanges.empty() && fChanges.front().serial <= seen)
+        fChanges.erase(fChanges.begin());
+}
+
+} // namespace BPrivate

@@ -1,0 +1,59 @@
+// The working parts of a bitmap: its pixels, its lock, the views drawing into it, and a
+// log of which parts changed, so a copy to the screen can redo only those.
+#ifndef BITMAP_STATE_H
+#define BITMAP_STATE_H
+
+#include <Bitmap.h>
+
+#include "../app/RecursiveLock.h"
+#include "IntRect.h"
+#include "Surface.h"
+
+#include <mutex>
+#include <vector>
+
+class BView;
+
+namespace BPrivate {
+
+class BitmapState {
+public:
+    BitmapState(BRect bounds, color_space space, bool acceptsViews);
+
+    BRect bounds;
+    bool acceptsViews;
+    Surface surface;
+    std::vector<uint8> storage;
+    RecursiveLock lock;
+    std::vector<BView*> views;
+
+    // Drawing changed these pixels.
+    void Changed(IntRect rect);
+    // Where a copy of this bitmap last went, and what of the bitmap it had seen then.
+    struct Copy {
+        const void* target;
+        const void* view;
+        int32 x, y;
+        IntRect clip;
+        uint64 targetPaints;
+        uint64 serial;
+    };
+    // The part of the bitmap that a copy to this place must redo: all of it unless the
+    // same place got a copy before and nothing else has drawn there since.
+    IntRect PartToCopy(const Copy& place);
+    void Copied(const Copy& place);
+
+private:
+    std::mutex fLogMutex;
+    uint64 fSerial = 0;
+    struct Change {
+        uint64 serial;
+        IntRect rect;
+    };
+    std::vector<Change> fChanges;
+    std::vector<Copy> fCopies;
+};
+
+} // namespace BPrivate
+
+#endif

@@ -1,0 +1,261 @@
+#include "Painter.h"
+
+#include "ColorMap.h"
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <utility>
+
+namespace BPrivate {
+
+const int32 kCoordinateLimit = 1 << 28;
+
+int32 pixel_of(float coordinate) {
+    if (std::isnan(coordinate))
+        return 0;
+    double rounded = std::floor(static_cast<double>(coordinate) + 0.5);
+    if (rounded > kCoordinateLimit)
+        return kCoordinateLimit;
+    if (rounded < -kCoordinateLimit)
+        return -kCoordinateLimit;
+    return static_cast<int32>(rounded);
+}
+
+IntRect pixels_of(BRect rect) {
+    return IntRect(pixel_of(rect.left), pixel_of(rect.top), pixel_of(rect.right),
+                   pixel_of(rect.bottom));
+}
+
+Painter::Painter(const Surface& target, IntRect clip)
+    : fTarget(target), fClip(clip.Intersect(target.Bounds())), fPattern(B_SOLID_HIGH) {}
+
+void Painter::SetColors(rgb_color high, rgb_color low) {
+    if (fTarget.BytesPerPixel() == 1) {
+        fHigh = ColorMap::IndexFor(high);
+        fLow = ColorMap::IndexFor(low);
+    } else {
+        fHigh = rgb32_of(high);
+        fLow = rgb32_of(low);
+    }
+}
+
+bool Painter::_Solid() const {
+    for (uint8 row : fPattern.data) {
+        if (row != 0xff)
+            return false;
+    }
+    return true;
+}
+
+uint32 Painter::_ValueAt(int32 x, int32 y) const {
+    uint8 row = fPattern.data[y & 7];
+    return (row & (0x80 >> (x & 7))) != 0 ? fHigh : fLow;
+}
+
+void Painter::_Plot(int32 x, int32 y) {
+    if (!fClip.Contains(x, y))
+        return;
+    uint32 value = _ValueAt(x, y);
+    uint8* row = fTarget.Row(y);
+    if (fTarget.BytesPerPixel() == 1)
+        row[x] = static_cast<uint8>(value);
+    else
+        reinterpret_cast<uint32*>(row)[x] = value;
+    fTouched = fTouched.Union(IntRect(x, y, x, y));
+}
+
+void Painter::_Span(int32 x0, int32 x1, int32 y) {
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y < fClip.top || y > fClip.bottom)
+        return;
+    x0 = std::max(x0, fClip.left);
+    x1 = std::min(x1, fClip.right);
+    if (x0 > x1)
+        return;
+    uint8* row = fTarget.Row(y);
+    bool solid = _Solid();
+    if (fTarget.BytesPerPixel() == 1) {
+        if (solid) {
+            memset(row + x0, static_cast<int>(fHigh), static_cast<size_t>(x1 - x0 + 1));
+        } else {
+            for (int32 x = x0; x <= x1; x++)
+                row[x] = static_cast<uint8>(_ValueAt(x, y));
+        }
+    } else {
+        uint32* pixels = reinterpret_cast<uint32*>(row);
+        for (int32 x = x0; x <= x1; x++)
+            pixels[x] = solid ? fHigh : _ValueAt(x, y);
+    }
+    fTouched = fTouched.Union(IntRect(x0, y, x1, y));
+}
+
+// floor(p / q) for q > 0.
+static int64 floor_div(int64 p, int64 q) {
+    int64 d = p / q;
+    return (p % q != 0 && p < 0) ? d - 1 : d;
+}
+
+void Painter::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1) {
+    if (!fClip.IsValid())
+        return;
+    int64 dx = static_cast<int64>(x1) - x0;
+    int64 dy = static_cast<int64>(y1) - y0;
+    bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    int64 n = xMajor ? std::llabs(dx) : std::llabs(dy);
+    if (n == 0) {
+        _Plot(x0, y0);
+        return;
+    }
+    // Pixel i lies at major = a0 + i * step and minor = b0 + round(i * dMinor / n): it
+    // depends only on the end points, so clipping the range of i changes no pixel.
+    int64 a0 = xMajor ? x0 : y0;
+    int64 b0 = xMajor ? y0 : x0;
+    int64 step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    int64 dMinor = xMajor ? dy : dx;
+    int64 lo = xMajor ? fClip.left : fClip.top;
+    int64 hi = xMajor ? fClip.right : fClip.bottom;
+    int64 minorLo = xMajor ? fClip.top : fClip.left;
+    int64 minorHi = xMajor ? fClip.bottom : fClip.right;
+
+    // The i for which a0 + i * step lies within [lo, hi].
+    int64 iFirst = step > 0 ? lo - a0 : a0 - hi;
+    int64 iLast = step > 0 ? hi - a0 : a0 - lo;
+    iFirst = std::max<int64>(iFirst, 0);
+    iLast = std::min<int64>(iLast, n);
+    for (int64 i = iFirst; i <= iLast; i++) {
+        int64 minor = b0 + floor_div(2 * i * dMinor + n, 2 * n);
+        if (minor < minorLo || minor > minorHi)
+            continue;
+        int64 major = a0 + i * step;
+        if (xMajor)
+            _Plot(static_cast<int32>(major), static_cast<int32>(minor));
+        else
+            _Plot(static_cast<int32>(minor), static_cast<int32>(major));
+    }
+}
+
+void Painter::StrokeRect(IntRect r) {
+    if (!r.IsValid())
+        return;
+    _Span(r.left, r.right, r.top);
+    _Span(r.left, r.right, r.bottom);
+    for (int32 y = std::max(r.top + 1, fClip.top); y <= std::min(r.bottom - 1, fClip.bottom);
+         y++) {
+        _Plot(r.left, y);
+        _Plot(r.right, y);
+    }
+}
+
+void Painter::FillRect(IntRect r) {
+    IntRect visible = r.Intersect(fClip);
+    for (int32 y = visible.top; y <= visible.bottom; y++)
+        _Span(visible.left, visible.right, y);
+}
+
+// Visits the outline of an ellipse with whole radii, one quadrant's point at a time,
+// by the midpoint method.
+template <typename Visit> static void trace_ellipse(int64 a, int64 b, Visit visit) {
+    int64 a2 = a * a, b2 = b * b;
+    int64 x = 0, y = b;
+    int64 px = 0, py = 2 * a2 * y;
+    // Region 1: the slope is flatter than -1.
+    int64 p = b2 - a2 * b + a2 / 4;
+    while (px < py) {
+        visit(x, y);
+        x++;
+        px += 2 * b2;
+        if (p < 0) {
+            p += b2 + px;
+        } else {
+            y--;
+            py -= 2 * a2;
+            p += b2 + px - py;
+        }
+    }
+    // Region 2: steeper.
+    p = b2 * (2 * x + 1) * (2 * x + 1) / 4 + a2 * (y - 1) * (y - 1) - a2 * b2;
+    while (y >= 0) {
+        visit(x, y);
+        y--;
+        py -= 2 * a2;
+        if (p > 0) {
+            p += a2 - py;
+        } else {
+            x++;
+            px += 2 * b2;
+            p += a2 - py + px;
+        }
+    }
+}
+
+static const int32 kRadiusLimit = 1 << 20;
+
+void Painter::StrokeEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
+    rx = std::min(std::abs(rx), kRadiusLimit);
+    ry = std::min(std::abs(ry), kRadiusLimit);
+    if (rx == 0 || ry == 0) {
+        StrokeLine(cx - rx, cy - ry, cx + rx, cy + ry);
+        return;
+    }
+    trace_ellipse(rx, ry, [&](int64 x, int64 y) {
+        int32 ix = static_cast<int32>(x), iy = static_cast<int32>(y);
+        _Plot(cx + ix, cy + iy);
+        _Plot(cx - ix, cy + iy);
+        _Plot(cx + ix, cy - iy);
+        _Plot(cx - ix, cy - iy);
+    });
+}
+
+void Painter::FillEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
+    rx = std::min(std::abs(rx), kRadiusLimit);
+    ry = std::min(std::abs(ry), kRadiusLimit);
+    if (rx == 0 || ry == 0) {
+        StrokeLine(cx - rx, cy - ry, cx + rx, cy + ry);
+        return;
+    }
+    trace_ellipse(rx, ry, [&](int64 x, int64 y) {
+        int32 ix = static_cast<int32>(x), iy = static_cast<int32>(y);
+        _Span(cx - ix, cx + ix, cy + iy);
+        _Span(cx - ix, cx + ix, cy - iy);
+    });
+}
+
+void Painter::CopyPixels(const Surface& from, IntRect source, int32 x, int32 y) {
+    source = source.Intersect(from.Bounds());
+    if (!source.IsValid())
+        return;
+    IntRect destination = source.Offset(x - source.left, y - source.top).Intersect(fClip);
+    if (!destination.IsValid())
+        return;
+    int32 sx = source.left + (destination.left - x);
+    int32 sy = source.top + (destination.top - y);
+    int32 width = destination.Width();
+    int32 fromBpp = from.BytesPerPixel();
+    int32 toBpp = fTarget.BytesPerPixel();
+    const uint32* map = ColorMap::Pixels();
+    for (int32 row = 0; row < destination.Height(); row++) {
+        const uint8* in = from.Row(sy + row) + static_cast<ptrdiff_t>(sx) * fromBpp;
+        uint8* out = fTarget.Row(destination.top + row) +
+                     static_cast<ptrdiff_t>(destination.left) * toBpp;
+        if (fromBpp == toBpp) {
+            memcpy(out, in, static_cast<size_t>(width) * toBpp);
+        } else if (fromBpp == 1) {
+            uint32* pixels = reinterpret_cast<uint32*>(out);
+            for (int32 i = 0; i < width; i++)
+                pixels[i] = map[in[i]];
+        } else {
+            const uint32* pixels = reinterpret_cast<const uint32*>(in);
+            for (int32 i = 0; i < width; i++) {
+                uint32 p = pixels[i];
+                out[i] = ColorMap::IndexFor(make_color(static_cast<uint8>(p >> 16),
+                                                       static_cast<uint8>(p >> 8),
+                                                       static_cast<uint8>(p)));
+            }
+        }
+    }
+    fTouched = fTouched.Union(destination);
+}
+
+} // namespace BPrivate

@@ -1,0 +1,52 @@
+// The rasteriser: draws primitives into one surface, in whole surface pixels, through one
+// clipping rectangle. Every primitive is clipped before it touches memory, and a clipped
+// primitive sets exactly the pixels of the unclipped one that fall inside the clip.
+#ifndef PAINTER_H
+#define PAINTER_H
+
+#include <GraphicsDefs.h>
+
+#include "Surface.h"
+
+namespace BPrivate {
+
+class Painter {
+public:
+    Painter(const Surface& target, IntRect clip);
+
+    void SetColors(rgb_color high, rgb_color low);
+    void SetPattern(const pattern& p) { fPattern = p; }
+
+    // Both end points are drawn.
+    void StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1);
+    // Exactly the edge rows and columns.
+    void StrokeRect(IntRect r);
+    void FillRect(IntRect r);
+    // Radii 0 set exactly the centre pixel.
+    void StrokeEllipse(int32 cx, int32 cy, int32 rx, int32 ry);
+    void FillEllipse(int32 cx, int32 cy, int32 rx, int32 ry);
+    // Copies `source` (a part of `from`) with its top-left pixel at (x, y), converting
+    // 8-bit pixels through the colour map where the target has 32.
+    void CopyPixels(const Surface& from, IntRect source, int32 x, int32 y);
+
+    // The bounding box of every pixel drawn so far.
+    IntRect Touched() const { return fTouched; }
+    IntRect Clip() const { return fClip; }
+
+private:
+    void _Plot(int32 x, int32 y);
+    void _Span(int32 x0, int32 x1, int32 y);
+    bool _Solid() const;
+    uint32 _ValueAt(int32 x, int32 y) const;
+
+    Surface fTarget;
+    IntRect fClip;
+    IntRect fTouched;
+    pattern fPattern;
+    uint32 fHigh = 0;
+    uint32 fLow = 0;
+};
+
+} // namespace BPrivate
+
+#endif

@@ -1,0 +1,341 @@
+#include <Window.h>
+
+#include <Application.h>
+#include <View.h>
+
+#include "../app/AppCore.h"
+#include "../display/Display.h"
+#include "WindowCore.h"
+
+#include <cstring>
+
+using BPrivate::IntRect;
+using BPrivate::WindowCore;
+
+static window_look look_of(window_type type) {
+    switch (type) {
+    case B_MODAL_WINDOW:
+        return B_MODAL_WINDOW_LOOK;
+    case B_DOCUMENT_WINDOW:
+        return B_DOCUMENT_WINDOW_LOOK;
+    case B_BORDERED_WINDOW:
+        return B_BORDERED_WINDOW_LOOK;
+    case B_FLOATING_WINDOW:
+        return B_FLOATING_WINDOW_LOOK;
+    case B_UNTYPED_WINDOW:
+        return B_NO_BORDER_WINDOW_LOOK;
+    default:
+        return B_TITLED_WINDOW_LOOK;
+    }
+}
+
+static window_feel feel_of(window_type type) {
+    switch (type) {
+    case B_MODAL_WINDOW:
+        return B_MODAL_APP_WINDOW_FEEL;
+    case B_FLOATING_WINDOW:
+        return B_FLOATING_APP_WINDOW_FEEL;
+    default:
+        return B_NORMAL_WINDOW_FEEL;
+    }
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+                 uint32 workspace)
+    : BLooper(title) {
+    _Init(frame, title, look_of(type), feel_of(type), flags, workspace, type);
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
+                 uint32 flags, uint32 workspace)
+    : BLooper(title) {
+    _Init(frame, title, look, feel, flags, workspace, B_UNTYPED_WINDOW);
+}
+
+void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
+                    uint32 flags, uint32 workspace, window_type type) {
+    fWindowCore = new WindowCore(this, frame, title, look, feel, flags, workspace, type);
+    _SetCore(fWindowCore);
+
+    BView* top = new BView(Bounds(), "top view", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+    top->SetViewColor(216, 216, 216);
+    fWindowCore->top = top;
+    top->_Attach(this, NULL);
+
+    if (BPrivate::AppCore* app = BPrivate::AppCore::Current())
+        app->AddWindow(fWindowCore);
+}
+
+BWindow::~BWindow() {
+    if (BPrivate::AppCore* app = BPrivate::AppCore::Current())
+        app->RemoveWindow(fWindowCore);
+    if (BPrivate::Display* display = fWindowCore->TheDisplay())
+        display->WindowGone(fWindowCore);
+    BView* top = fWindowCore->top;
+    top->_Detach();
+    delete top;
+    fWindowCore->top = NULL;
+    fWindowCore->focus = NULL;
+}
+
+WindowCore* BWindow::_Core() const { return fWindowCore; }
+
+// Views below the top view in tree order, each before its children.
+template <typename Visit> static void each_view(BView* view, Visit visit) {
+    for (int32 i = 0; i < view->CountChildren(); i++) {
+        BView* child = view->ChildAt(i);
+        visit(child);
+        each_view(child, visit);
+    }
+}
+
+static BView* view_at(BView* view, BPoint point) {
+    // The last child drawn is the one on top.
+    for (int32 i = view->CountChildren() - 1; i >= 0; i--) {
+        BView* child = view->ChildAt(i);
+        if (child->IsHidden() || !child->Frame().Contains(point))
+            continue;
+        BPoint inner = child->ConvertFromParent(point);
+        BView* deeper = view_at(child, inner);
+        return deeper != NULL ? deeper : child;
+    }
+    return NULL;
+}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
+    switch (message->what) {
+    case B_PULSE: {
+        each_view(fWindowCore->top, [](BView* view) {
+            if ((view->Flags() & B_PULSE_NEEDED) != 0 && !view->IsHidden())
+                view->Pulse();
+        });
+        return;
+    }
+    case B_KEY_DOWN:
+    case B_KEY_UP: {
+        BView* target = dynamic_cast<BView*>(handler);
+        if (target == NULL)
+            target = fWindowCore->focus;
+        if (target == NULL)
+            return;
+        const char* bytes = NULL;
+        if (message->FindString("bytes", &bytes) != B_OK)
+            bytes = "";
+        int32 length = static_cast<int32>(strlen(bytes));
+        if (message->what == B_KEY_DOWN)
+            target->KeyDown(bytes, length);
+        else
+            target->KeyUp(bytes, length);
+        return;
+    }
+    case B_MOUSE_DOWN:
+    case B_MOUSE_UP:
+    case B_MOUSE_MOVED: {
+        BPoint where;
+        if (message->FindPoint("where", &where) != B_OK)
+            return;
+        BView* target = view_at(fWindowCore->top, where);
+        if (target == NULL)
+            return;
+        BPoint local = target->ConvertFromScreen(ConvertToScreen(where));
+        if (message->what == B_MOUSE_DOWN)
+            target->MouseDown(local);
+        else if (message->what == B_MOUSE_UP)
+            target->MouseUp(local);
+        else
+            target->MouseMoved(local, B_INSIDE_VIEW, NULL);
+        return;
+    }
+    case B_WINDOW_ACTIVATED: {
+        bool active = false;
+        if (message->FindBool("active", &active) != B_OK || active == fWindowCore->active)
+            return;
+        fWindowCore->active = active;
+        WindowActivated(active);
+        each_view(fWindowCore->top, [active](BView* view) { view->WindowActivated(active); });
+        return;
+    }
+    case WindowCore::kUpdateCode:
+        return;
+    case B_QUIT_REQUESTED:
+        if (handler == this) {
+            if (QuitRequested())
+                Quit();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    handler->MessageReceived(message);
+}
+
+void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
+
+bool BWindow::QuitRequested() { return true; }
+
+void BWindow::Quit() {
+    if (!IsLocked())
+        Lock();
+    if (fWindowCore->showLevel <= 0) {
+        fWindowCore->showLevel = 1;
+        if (BPrivate::Display* display = fWindowCore->TheDisplay())
+            display->WindowHidden(fWindowCore);
+    }
+    BLooper::Quit();
+}
+
+void BWindow::WindowActivated(bool) {}
+
+void BWindow::FrameMoved(BPoint) {}
+
+void BWindow::FrameResized(float, float) {}
+
+void BWindow::Show() {
+    Lock();
+    bool wasHidden = fWindowCore->showLevel > 0;
+    fWindowCore->showLevel--;
+    if (wasHidden && fWindowCore->showLevel <= 0) {
+        fWindowCore->Invalidate(fWindowCore->TheSurface().Bounds());
+        if (!fWindowCore->IsRunning())
+            Run();
+        if (BPrivate::Display* display = fWindowCore->TheDisplay())
+            display->WindowShown(fWindowCore);
+        // Wakes the thread, so that the window draws itself.
+        fWindowCore->Wake();
+    }
+    Unlock();
+}
+
+void BWindow::Hide() {
+    Lock();
+    bool wasShown = fWindowCore->showLevel <= 0;
+    fWindowCore->showLevel++;
+    if (wasShown) {
+        if (BPrivate::Display* display = fWindowCore->TheDisplay())
+            display->WindowHidden(fWindowCore);
+    }
+    Unlock();
+}
+
+void BWindow::Minimize(bool minimize) {
+    if (minimize)
+        Hide();
+    else
+        Show();
+}
+
+void BWindow::Zoom() {}
+
+void BWindow::AddChild(BView* child, BView* before) { fWindowCore->top->AddChild(child, before); }
+
+bool BWindow::RemoveChild(BView* child) { return fWindowCore->top->RemoveChild(child); }
+
+int32 BWindow::CountChildren() const { return fWindowCore->top->CountChildren(); }
+
+BView* BWindow::ChildAt(int32 index) const { return fWindowCore->top->ChildAt(index); }
+
+BView* BWindow::FindView(const char* name) const {
+    BView* top = fWindowCore->top;
+    for (int32 i = 0; i < top->CountChildren(); i++) {
+        if (BView* found = top->ChildAt(i)->FindView(name))
+            return found;
+    }
+    return NULL;
+}
+
+BView* BWindow::FindView(BPoint point) const { return view_at(fWindowCore->top, point); }
+
+BView* BWindow::CurrentFocus() const { return fWindowCore->focus; }
+
+BMenuBar* BWindow::KeyMenuBar() const { return fWindowCore->keyMenuBar; }
+
+void BWindow::SetKeyMenuBar(BMenuBar* bar) { fWindowCore->keyMenuBar = bar; }
+
+BRect BWindow::Frame() const { return fWindowCore->Frame(); }
+
+BRect BWindow::Bounds() const {
+    BRect frame = fWindowCore->Frame();
+    return BRect(0, 0, frame.Width(), frame.Height());
+}
+
+void BWindow::MoveTo(BPoint where) {
+    BRect frame = fWindowCore->Frame();
+    frame.OffsetTo(where);
+    fWindowCore->SetFrame(frame);
+}
+
+void BWindow::MoveBy(float dx, float dy) {
+    BRect frame = fWindowCore->Frame();
+    MoveTo(frame.LeftTop() + BPoint(dx, dy));
+}
+
+void BWindow::ResizeTo(float width, float height) {
+    BRect frame = fWindowCore->Frame();
+    frame.right = frame.left + width;
+    frame.bottom = frame.top + height;
+    fWindowCore->SetFrame(frame);
+    fWindowCore->ResizeSurface(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+    fWindowCore->top->ResizeTo(width, height);
+}
+
+void BWindow::ResizeBy(float dx, float dy) {
+    BRect frame = fWindowCore->Frame();
+    ResizeTo(frame.Width() + dx, frame.Height() + dy);
+}
+
+void BWindow::ConvertToScreen(BPoint* point) const { *point += Frame().LeftTop(); }
+
+BPoint BWindow::ConvertToScreen(BPoint point) const { return point + Frame().LeftTop(); }
+
+void BWindow::ConvertFromScreen(BPoint* point) const { *point -= Frame().LeftTop(); }
+
+BPoint BWindow::ConvertFromScreen(BPoint point) const { return point - Frame().LeftTop(); }
+
+const char* BWindow::Title() const { return Name(); }
+
+void BWindow::SetTitle(const char* title) {
+    SetName(title);
+    fWindowCore->SetTitle(title);
+}
+
+window_type BWindow::Type() const { return fWindowCore->type; }
+
+window_look BWindow::Look() const { return fWindowCore->look; }
+
+window_feel BWindow::Feel() const { return fWindowCore->feel; }
+
+uint32 BWindow::Flags() const { return fWindowCore->flags; }
+
+uint32 BWindow::Workspaces() const { return fWindowCore->workspaces; }
+
+bool BWindow::IsHidden() const { return fWindowCore->showLevel > 0; }
+
+bool BWindow::IsActive() const { return fWindowCore->active; }
+
+bool BWindow::IsFront() const { return fWindowCore->active; }
+
+void BWindow::Activate(bool active) {
+    BMessage message(B_WINDOW_ACTIVATED);
+    message.AddBool("active", active);
+    PostMessage(&message);
+}
+
+void BWindow::SetPulseRate(bigtime_t rate) { fWindowCore->SetPulseInterval(rate); }
+
+bigtime_t BWindow::PulseRate() const { return fWindowCore->PulseInterval(); }
+
+void BWindow::UpdateIfNeeded() { fWindowCore->Update(); }
+
+void BWindow::DisableUpdates() { fWindowCore->updatesDisabled++; }
+
+void BWindow::EnableUpdates() {
+    if (fWindowCore->updatesDisabled > 0)
+        fWindowCore->updatesDisabled--;
+}
+
+bool BWindow::NeedsUpdate() const { return fWindowCore->NeedsUpdate(); }
+
+void BWindow::Sync() const {}
+
+void BWindow::Flush() const {}

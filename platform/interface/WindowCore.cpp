@@ -1,0 +1,160 @@
+#include "WindowCore.h"
+
+#include <Application.h>
+#include <View.h>
+
+#include "../app/AppCore.h"
+#include "../display/Display.h"
+#include "Painter.h"
+
+#include <algorithm>
+
+namespace BPrivate {
+
+// More pending rectangles than this are merged into their union.
+static const size_t kRectLimit = 16;
+
+static void add_coalesced(std::vector<IntRect>& rects, IntRect rect) {
+    if (!rect.IsValid())
+        return;
+    for (const IntRect& r : rects) {
+        if (r.Contains(rect))
+            return;
+    }
+    rects.erase(std::remove_if(rects.begin(), rects.end(),
+                               [&](const IntRect& r) { return rect.Contains(r); }),
+                rects.end());
+    rects.push_back(rect);
+    if (rects.size() > kRectLimit) {
+        IntRect all;
+        for (const IntRect& r : rects)
+            all = all.Union(r);
+        rects.assign(1, all);
+    }
+}
+
+WindowCore::WindowCore(BWindow* window, BRect frame, const char* title, window_look look_,
+                       window_feel feel_, uint32 flags_, uint32 workspaces_, window_type type_)
+    : LooperCore(window), look(look_), feel(feel_), type(type_), flags(flags_),
+      workspaces(workspaces_), fDisplay(NULL), fTitle(title != NULL ? title : ""),
+      fFrame(frame) {
+    if (AppCore* app = AppCore::Current())
+        fDisplay = app->TheDisplay();
+    fSurface.space = B_RGB32;
+    ResizeSurface(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+}
+
+WindowCore::~WindowCore() = default;
+
+std::string WindowCore::Title() const {
+    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    return fTitle;
+}
+
+void WindowCore::SetTitle(const char* title) {
+    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    fTitle = title != NULL ? title : "";
+}
+
+BRect WindowCore::Frame() const {
+    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    return fFrame;
+}
+
+void WindowCore::SetFrame(BRect frame) {
+    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    fFrame = frame;
+}
+
+void WindowCore::ResizeSurface(int32 width, int32 height) {
+    width = std::max<int32>(width, 1);
+    height = std::max<int32>(height, 1);
+    fPixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
+    fSurface.bits = reinterpret_cast<uint8*>(fPixels.data());
+    fSurface.width = width;
+    fSurface.height = height;
+    fSurface.bytesPerRow = width * 4;
+    fForeignPaints++;
+    Invalidate(fSurface.Bounds());
+}
+
+void WindowCore::Invalidate(IntRect rect) {
+    add_coalesced(fInvalid, rect.Intersect(fSurface.Bounds()));
+    // On the window's own thread the update comes at the end of the message; from
+    // anywhere else a message has to bring it.
+    if (IsRunning() && !IsLooperThread() && !fUpdatePosted.exchange(true))
+        Window()->PostMessage(kUpdateCode);
+}
+
+void WindowCore::Changed(IntRect rect, bool foreign) {
+    if (!rect.IsValid())
+        return;
+    if (foreign)
+        fForeignPaints++;
+    add_coalesced(fChanged, rect);
+}
+
+void WindowCore::Update() {
+    if (fInvalid.empty() || updatesDisabled > 0 || showLevel > 0 || top == NULL)
+        return;
+    std::vector<IntRect> invalid;
+    invalid.swap(fInvalid);
+    for (const IntRect& area : invalid)
+        _Draw(top, area, 0, 0);
+    fUpdating = false;
+}
+
+void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) {
+    if (view->IsHidden())
+        return;
+    BRect frame = view->Frame();
+    int32 left = originX + pixel_of(frame.left);
+    int32 top_ = originY + pixel_of(frame.top);
+    IntRect visible =
+        area.Intersect(IntRect(left, top_, left + pixel_of(frame.Width()),
+                               top_ + pixel_of(frame.Height())));
+    if (!visible.IsValid())
+        return;
+
+    BRect bounds = view->Bounds();
+    BRect update = visible.Offset(-left, -top_).ToBRect().OffsetByCopy(bounds.LeftTop());
+    bool draws = (view->Flags() & B_WILL_DRAW) != 0 || view == top;
+    if (draws) {
+        fUpdating = true;
+        fUpdateClip = visible;
+        rgb_color color = view->ViewColor();
+        if (color != B_TRANSPARENT_COLOR) {
+            Painter painter(fSurface, visible);
+            painter.SetColors(color, color);
+            painter.FillRect(visible);
+            Changed(painter.Touched(), true);
+        }
+        view->Draw(update);
+    }
+    int32 childOriginX = left - pixel_of(bounds.left);
+    int32 childOriginY = top_ - pixel_of(bounds.top);
+    for (int32 i = 0; i < view->CountChildren(); i++)
+        _Draw(view->ChildAt(i), visible, childOriginX, childOriginY);
+    if (draws) {
+        fUpdating = true;
+        fUpdateClip = visible;
+        view->DrawAfterChildren(update);
+    }
+    fUpdating = false;
+}
+
+void WindowCore::Publish() {
+    if (fChanged.empty())
+        return;
+    if (fDisplay != NULL && showLevel <= 0)
+        fDisplay->Publish(this, fSurface, fChanged);
+    fChanged.clear();
+}
+
+void WindowCore::MessageTurnEnded() {
+    fUpdatePosted.store(false);
+    Update();
+    Publish();
+}
+
+} // namespace BPrivate

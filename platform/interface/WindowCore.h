@@ -1,0 +1,92 @@
+// The working parts of a window: its settings, its top view, focus and activation, its
+// 32-bit surface, pending updates and the changes it publishes to the display.
+#ifndef WINDOW_CORE_H
+#define WINDOW_CORE_H
+
+#include <Window.h>
+
+#include "../app/LooperCore.h"
+#include "IntRect.h"
+#include "Surface.h"
+
+#include <string>
+#include <vector>
+
+class BView;
+
+namespace BPrivate {
+
+class Display;
+
+class WindowCore : public LooperCore {
+public:
+    WindowCore(BWindow* window, BRect frame, const char* title, window_look look,
+               window_feel feel, uint32 flags, uint32 workspaces, window_type type);
+    ~WindowCore() override;
+
+    BWindow* Window() const { return static_cast<BWindow*>(Looper()); }
+    // Set once at construction: the display of the application that existed then.
+    Display* TheDisplay() const { return fDisplay; }
+
+    // Settings; read by the display from other threads, so guarded.
+    std::string Title() const;
+    void SetTitle(const char* title);
+    BRect Frame() const;
+    void SetFrame(BRect frame);
+
+    const window_look look;
+    const window_feel feel;
+    const window_type type;
+    const uint32 flags;
+    const uint32 workspaces;
+
+    BView* top = NULL;
+    BView* focus = NULL;
+    BMenuBar* keyMenuBar = NULL;
+    bool active = false;
+    int32 showLevel = 1;
+    int32 updatesDisabled = 0;
+
+    Surface& TheSurface() { return fSurface; }
+    void ResizeSurface(int32 width, int32 height);
+
+    // Window coordinates. Invalidated parts are redrawn once at the end of the message.
+    void Invalidate(IntRect rect);
+    bool NeedsUpdate() const { return !fInvalid.empty(); }
+    void Update();
+    // Pixels of the surface changed by drawing; the changes go to the display at the end
+    // of the message. `foreign` is any drawing but a tracked copy of a bitmap.
+    void Changed(IntRect rect, bool foreign);
+    uint64 ForeignPaints() const { return fForeignPaints; }
+    // While a view draws its update, its drawing is held inside this rectangle.
+    const IntRect* UpdateClip() const { return fUpdating ? &fUpdateClip : NULL; }
+    void Publish();
+
+protected:
+    void MessageTurnEnded() override;
+
+public:
+    // The code of the message that makes a window redraw what another thread invalidated.
+    static const uint32 kUpdateCode = '_UPD';
+
+private:
+    void _Draw(BView* view, IntRect area, int32 originX, int32 originY);
+
+    Display* fDisplay;
+    mutable std::mutex fSettingsMutex;
+    std::string fTitle;
+    BRect fFrame;
+
+    Surface fSurface;
+    std::vector<uint32> fPixels;
+    std::vector<IntRect> fInvalid;
+    std::vector<IntRect> fChanged;
+    uint64 fForeignPaints = 0;
+    std::atomic<bool> fUpdatePosted{false};
+    bool fUpdating = false;
+    IntRect fUpdateClip;
+};
+
+} // namespace BPrivate
+
+#endif

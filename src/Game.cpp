@@ -1,0 +1,113 @@
+#include "Game.h"
+
+#include "GameView.h"
+
+#include <View.h>
+#include <Window.h>
+
+#include <cstdlib>
+#include <ctime>
+
+// Set before Game is built: the players step by them.
+BPoint ei(1, 0);
+BPoint ej(0, 1);
+
+GameHandler Game;
+
+void player::setup() {
+    minestate = false;
+    location.x = static_cast<float>((rand() % 560) + 20);
+    location.y = static_cast<float>((rand() % 373) + 20);
+    direction = static_cast<cardinal>((random() % 4) + 1);
+}
+
+GameHandler::GameHandler() : players(0), dummy(0) { setupgame(); }
+
+GameHandler::~GameHandler() {}
+
+void GameHandler::setupgame() {
+    struct Entry {
+        const char* name;
+        bool human;
+        rgb_color color;
+        char keys[4];
+    };
+    static const Entry roster[4] = {{"Tolbraith", true, BLUE, {'j', 'l', 'k', 'i'}},
+                                    {"Vexhal", false, PURPLE, {'a', 'd', 's', 'w'}},
+                                    {"Dremik", false, YELLOW, {'v', 'n', 'b', 'g'}},
+                                    {"Quornelby", false, GREEN, {'4', '6', '5', '8'}}};
+    for (dummy = 0; dummy < 4; dummy++) {
+        player& p = person[dummy];
+        const Entry& e = roster[dummy];
+        p.name = e.name;
+        p.human = e.human;
+        p.drawcolor = e.color;
+        p.LTKey = e.keys[0];
+        p.RTKey = e.keys[1];
+        p.MNKey = e.keys[2];
+        p.JPKey = e.keys[3];
+    }
+}
+
+void GameHandler::startnewgame() {
+    for (dummy = 0; dummy < 4; dummy++)
+        person[dummy].setup();
+    srand(static_cast<unsigned>(clock()));
+    players = 4;
+}
+
+void GameHandler::KeyPress(char key) {
+    if (!person[0].alive())
+        return;
+    if (key == 'j')
+        person[0].turn(true);
+    else if (key == 'l')
+        person[0].turn(false);
+}
+
+void GameHandler::checkalive(GameBitmap* grid) {
+    for (dummy = 0; dummy < 4; dummy++) {
+        player& p = person[dummy];
+        if (p.alive())
+            p.tokill = grid->colorat(p.location) != WHITE;
+    }
+}
+
+void GameHandler::doexplosions(BView* drawview) {
+    for (dummy = 0; dummy < 4; dummy++) {
+        player& p = person[dummy];
+        if (!p.tokill)
+            continue;
+        explode(drawview, p.location, 30, 10);
+        p.kill();
+        players--;
+    }
+}
+
+void GameHandler::explode(BView* drawview, BPoint location, int radius, int forks) {
+    drawview->SetHighColor(RED);
+    // A radius of 0 or less has no end points to draw.
+    if (radius <= 0)
+        return;
+    for (int fork = 0; fork < forks; fork++) {
+        BPoint end;
+        end.x = location.x + static_cast<float>((rand() % (2 * radius)) - radius);
+        end.y = location.y + static_cast<float>((rand() % (2 * radius)) - radius);
+        drawview->StrokeLine(location, end, B_SOLID_HIGH);
+    }
+}
+
+void GameHandler::pulse(BView* drawview, BWindow* ender) {
+    for (dummy = 0; dummy < 4; dummy++) {
+        player& p = person[dummy];
+        if (!p.alive())
+            continue;
+        drawview->SetHighColor(p.drawcolor);
+        drawview->StrokeEllipse(p.location, 0, 0, B_SOLID_HIGH);
+        p.advance();
+    }
+    if (players <= 1)
+        ender->PostMessage('endg');
+}
+
+void GameView::KeyDown(const char* bytes, int32 numBytes) { Game.KeyPress(bytes[0]); }
