@@ -1,7 +1,10 @@
 #include "Game.h"
 
 #include "GameView.h"
+#include "GameWindow.h"
 
+#include <Application.h>
+#include <Menu.h>
 #include <View.h>
 #include <Window.h>
 
@@ -111,3 +114,45 @@ void GameHandler::pulse(BView* drawview, BWindow* ender) {
 }
 
 void GameView::KeyDown(const char* bytes, int32 numBytes) { Game.KeyPress(bytes[0]); }
+
+void GameWindow::MessageReceived(BMessage* message) {
+    switch (message->what) {
+    case 'rfsc':
+        Game.checkalive(fbmp_Game);
+        if (fbmp_Game->Lock()) {
+            Game.doexplosions(fpic_Draw);
+            Game.pulse(fpic_Draw, this);
+            fpic_Draw->Sync();
+            fbmp_Game->Unlock();
+        }
+        fpic_Main->DrawBitmap(fbmp_Game);
+        break;
+    case 'nwgm': {
+        BRect border(20, 20, 580, 393);
+        if (fbmp_Game->Lock()) {
+            fpic_Draw->SetHighColor(BLACK);
+            fpic_Draw->StrokeRect(border, B_SOLID_HIGH);
+            fbmp_Game->Unlock();
+        }
+        fmnu_Game->SetEnabled(false);
+        fmnu_Help->SetEnabled(false);
+        Game.startnewgame();
+        SetPulseRate(1000);
+        break;
+    }
+    case 'endg':
+        fmnu_Game->SetEnabled(true);
+        fmnu_Help->SetEnabled(true);
+        SetPulseRate(0);
+        break;
+    case 'nwst':
+        be_app->PostMessage('impt');
+        break;
+    case 'quit':
+        be_app->PostMessage(B_QUIT_REQUESTED);
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        break;
+    }
+}

@@ -1,1 +1,550 @@
+// Windows: their thread, the view tree, focus and keys, activation, pulses, and what their
+// drawing puts on the screen.
+#include <Application.h>
+#include <Bitmap.h>
+#include <View.h>
+#include <Window.h>
+
+#include "display/null/NullDisplay.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Waits for a condition the window's thread brings about; the limit only keeps a broken
+// build from hanging, it is no measure of speed.
+template <typename Condition> bool WaitFor(Condition done) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+const uint32 kSync = 'sync';
+
+// What a view's hooks saw; kept outside the view so it can be read after the view is gone.
+struct ViewLog {
+    std::atomic<int> pulses{0};
+    std::atomic<int> draws{0};
+    std::atomic<bool> destroyed{false};
+    std::mutex mutex;
+    std::vector<std::string> keys;
+    std::vector<bool> activations;
+
+    std::vector<std::string> Keys() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return keys;
+    }
+    std::vector<bool> Activations() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return activations;
+    }
+};
+
+class ProbeView : public BView {
+public:
+    ProbeView(BRect frame, const char* name, uint32 flags, ViewLog* log)
+        : BView(frame, name, B_FOLLOW_NONE, flags), fLog(log) {}
+    ~ProbeView() override { fLog->destroyed = true; }
+
+    std::function<void(ProbeView*)> onDraw;
+    std::function<void(ProbeView*)> onPulse;
+
+    void Draw(BRect) override {
+        if (onDraw)
+            onDraw(this);
+        fLog->draws++;
+    }
+    void Pulse() override {
+        if (onPulse)
+            onPulse(this);
+        fLog->pulses++;
+    }
+    void KeyDown(const char* bytes, int32 numBytes) override {
+        std::lock_guard<std::mutex> guard(fLog->mutex);
+        fLog->keys.emplace_back(bytes, static_cast<size_t>(numBytes));
+    }
+    void WindowActivated(bool active) override {
+        std::lock_guard<std::mutex> guard(fLog->mutex);
+        fLog->activations.push_back(active);
+    }
+
+private:
+    ViewLog* fLog;
+};
+
+class ProbeWindow : public BWindow {
+public:
+    ProbeWindow() : BWindow(BRect(0, 0, 99, 99), "probe", B_TITLED_WINDOW, 0) {}
+
+    std::function<void(BMessage*)> onMessage;
+    std::atomic<int> syncs{0};
+    std::atomic<bool> lockedInHook{false};
+    std::thread::id hookThread;
+    std::mutex mutex;
+    std::vector<bool> activations;
+
+    void MessageReceived(BMessage* message) override {
+        hookThread = std::this_thread::get_id();
+        lockedInHook = IsLocked();
+        if (onMessage)
+            onMessage(message);
+        if (message->what == kSync)
+            syncs++;
+        else
+            BWindow::MessageReceived(message);
+    }
+    void WindowActivated(bool active) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        activations.push_back(active);
+    }
+    std::vector<bool> Activations() {
+        std::lock_guard<std::mutex> guard(mutex);
+        return activations;
+    }
+
+    // Returns once every message posted before it has been handled.
+    bool Drain() {
+        int before = syncs;
+        PostMessage(kSync);
+        return WaitFor([&] { return syncs > before; });
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { fApp = new BApplication("application/x-vnd.test-window"); }
+    void TearDown() override { delete fApp; }
+
+    static void Close(BWindow* window) {
+        window->Lock();
+        window->Quit();
+    }
+    static int32 Screen(BWindow* window, int32 x, int32 y) {
+        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core(), x, y);
+    }
+
+    BApplication* fApp = NULL;
+};
+
+TEST_F(WindowTest, FirstShowStartsItsThread) {
+    ProbeWindow* window = new ProbeWindow;
+    window->PostMessage('erly');
+    std::atomic<bool> handled{false};
+    window->onMessage = [&](BMessage* message) {
+        if (message->what == 'erly')
+            handled = true;
+    };
+    window->Show();
+    ASSERT_TRUE(WaitFor([&] { return handled.load(); }));
+    window->Lock();
+    EXPECT_NE(window->hookThread, std::this_thread::get_id());
+    EXPECT_TRUE(window->lockedInHook);
+    window->Quit();
+}
+
+// Without an application there is no display, and so no activation to bring a message:
+// the first Show alone must get the window drawn.
+TEST(WindowWithoutDisplay, FirstShowDrawsTheWindow) {
+    ASSERT_EQ(be_app, nullptr);
+    BWindow* window = new BWindow(BRect(0, 0, 99, 99), "alone", B_TITLED_WINDOW, 0);
+    ViewLog log;
+    window->AddChild(new ProbeView(BRect(0, 0, 9, 9), "v", B_WILL_DRAW, &log));
+    window->Show();
+    EXPECT_TRUE(WaitFor([&] { return log.draws > 0; }));
+    window->Lock();
+    window->Quit();
+    EXPECT_TRUE(log.destroyed);
+}
+
+// A window whose destructor takes its views down itself, as the game window does.
+class TidyWindow : public BWindow {
+public:
+    explicit TidyWindow(ViewLog* log) : BWindow(BRect(0, 0, 99, 99), "tidy", B_TITLED_WINDOW, 0) {
+        fView = new ProbeView(BRect(0, 0, 9, 9), "v", B_WILL_DRAW, log);
+        AddChild(fView);
+    }
+    ~TidyWindow() override {
+        RemoveChild(fView);
+        delete fView;
+    }
+
+private:
+    ProbeView* fView;
+};
+
+TEST_F(WindowTest, ADestructorMayRemoveViewsWhenQuitFromAnotherThread) {
+    ViewLog log;
+    TidyWindow* window = new TidyWindow(&log);
+    window->Show();
+    ASSERT_TRUE(WaitFor([&] { return log.draws > 0; }));
+    Close(window);
+    EXPECT_TRUE(log.destroyed);
+}
+
+TEST_F(WindowTest, KeepsATreeOfViewsAndDeletesThoseStillAttached) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog aLog, bLog, cLog, dLog;
+    ProbeView* a = new ProbeView(BRect(0, 0, 9, 9), "a", 0, &aLog);
+    ProbeView* b = new ProbeView(BRect(10, 0, 19, 9), "b", 0, &bLog);
+    ProbeView* c = new ProbeView(BRect(1, 1, 5, 5), "c", 0, &cLog);
+    ProbeView* d = new ProbeView(BRect(20, 0, 29, 9), "d", 0, &dLog);
+
+    window->Lock();
+    window->AddChild(a);
+    window->AddChild(b);
+    window->AddChild(d, a);
+    a->AddChild(c);
+    EXPECT_EQ(window->CountChildren(), 3);
+    EXPECT_EQ(window->ChildAt(0), d);
+    EXPECT_EQ(window->ChildAt(1), a);
+    EXPECT_EQ(window->ChildAt(2), b);
+    EXPECT_EQ(window->ChildAt(3), nullptr);
+    EXPECT_EQ(window->ChildAt(-1), nullptr);
+    EXPECT_EQ(c->Window(), window);
+    EXPECT_EQ(c->Parent(), a);
+    EXPECT_EQ(window->FindView("c"), c);
+    EXPECT_EQ(window->FindView("b"), b);
+    EXPECT_EQ(window->FindView("nothing"), nullptr);
+
+    EXPECT_FALSE(window->RemoveChild(c)) << "c is a grandchild";
+    EXPECT_TRUE(window->RemoveChild(a));
+    EXPECT_FALSE(window->RemoveChild(a));
+    EXPECT_EQ(window->CountChildren(), 2);
+    EXPECT_EQ(window->ChildAt(1), b);
+    EXPECT_EQ(window->FindView("a"), nullptr);
+    EXPECT_EQ(window->FindView("c"), nullptr);
+    EXPECT_EQ(a->Window(), nullptr);
+    EXPECT_EQ(c->Window(), nullptr) << "the removed view's children leave with it";
+    EXPECT_EQ(c->Parent(), a);
+    window->Quit();
+
+    EXPECT_TRUE(bLog.destroyed);
+    EXPECT_TRUE(dLog.destroyed);
+    EXPECT_FALSE(aLog.destroyed);
+    EXPECT_FALSE(cLog.destroyed);
+    delete a;
+    EXPECT_TRUE(cLog.destroyed);
+}
+
+TEST_F(WindowTest, KeyDownReachesTheFocusView) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog aLog, bLog;
+    ProbeView* a = new ProbeView(BRect(0, 0, 9, 9), "a", 0, &aLog);
+    ProbeView* b = new ProbeView(BRect(10, 0, 19, 9), "b", 0, &bLog);
+    window->AddChild(a);
+    window->AddChild(b);
+    window->Show();
+    auto press = [&](const char* bytes) {
+        BMessage message(B_KEY_DOWN);
+        message.AddString("bytes", bytes);
+        window->PostMessage(&message);
+    };
+
+    window->Lock();
+    EXPECT_EQ(window->CurrentFocus(), nullptr);
+    a->MakeFocus();
+    EXPECT_EQ(window->CurrentFocus(), a);
+    EXPECT_TRUE(a->IsFocus());
+    window->Unlock();
+    press("x");
+    ASSERT_TRUE(window->Drain());
+
+    window->Lock();
+    b->MakeFocus();
+    EXPECT_EQ(window->CurrentFocus(), b);
+    EXPECT_FALSE(a->IsFocus());
+    window->Unlock();
+    press("y");
+    press("\xc3\xa9"); // one character, two bytes
+    press("\x1c");
+    ASSERT_TRUE(window->Drain());
+
+    window->Lock();
+    b->MakeFocus(false);
+    EXPECT_EQ(window->CurrentFocus(), nullptr);
+    window->Unlock();
+    press("z");
+    ASSERT_TRUE(window->Drain());
+
+    EXPECT_EQ(aLog.Keys(), std::vector<std::string>{"x"});
+    EXPECT_EQ(bLog.Keys(), (std::vector<std::string>{"y", "\xc3\xa9", "\x1c"}));
+
+    // A view that leaves the window takes the focus with it.
+    window->Lock();
+    a->MakeFocus();
+    window->RemoveChild(a);
+    EXPECT_EQ(window->CurrentFocus(), nullptr);
+    window->Unlock();
+    press("w");
+    ASSERT_TRUE(window->Drain());
+    EXPECT_EQ(aLog.Keys(), std::vector<std::string>{"x"});
+    Close(window);
+    delete a;
+}
+
+TEST_F(WindowTest, WindowActivatedFollowsTheActiveField) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog log;
+    window->AddChild(new ProbeView(BRect(0, 0, 9, 9), "v", 0, &log));
+    window->Show();
+    for (bool active : {true, false, true, false}) {
+        BMessage message(B_WINDOW_ACTIVATED);
+        message.AddBool("active", active);
+        window->PostMessage(&message);
+    }
+    ASSERT_TRUE(window->Drain());
+
+    std::vector<bool> seen = window->Activations();
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(std::vector<bool>(seen.end() - 4, seen.end()),
+              (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(log.Activations(), seen) << "the views hear what the window hears";
+    window->Lock();
+    EXPECT_FALSE(window->IsActive());
+    window->Quit();
+}
+
+TEST_F(WindowTest, PulsesReachOnlyFlaggedViewsUntilStopped) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog flagged, plain;
+    window->AddChild(new ProbeView(BRect(0, 0, 9, 9), "flagged", B_PULSE_NEEDED, &flagged));
+    window->AddChild(new ProbeView(BRect(10, 0, 19, 9), "plain", B_WILL_DRAW, &plain));
+    window->Show();
+    ASSERT_TRUE(window->Drain());
+    EXPECT_EQ(flagged.pulses, 0) << "no pulses before a rate is set";
+
+    window->Lock();
+    window->SetPulseRate(1000);
+    EXPECT_EQ(window->PulseRate(), 1000);
+    window->Unlock();
+    ASSERT_TRUE(WaitFor([&] { return flagged.pulses >= 50; }));
+    EXPECT_EQ(plain.pulses, 0);
+
+    window->Lock();
+    window->SetPulseRate(0);
+    window->Unlock();
+    // A pulse queued before the stop is handled before this.
+    ASSERT_TRUE(window->Drain());
+    int stopped = flagged.pulses;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(window->Drain());
+    EXPECT_EQ(flagged.pulses, stopped);
+    EXPECT_EQ(plain.pulses, 0);
+    Close(window);
+}
+
+TEST_F(WindowTest, ASlowPulseMeetsNoBurstAndNeverMoreThanOneQueuedPulse) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog log;
+    ProbeView* view = new ProbeView(BRect(0, 0, 9, 9), "slow", B_PULSE_NEEDED, &log);
+    const int kSlowPulse = 5;
+    const bigtime_t kStall = 100000;
+    const bigtime_t kWindow = 30000;
+    std::atomic<int> crowded{0};
+    std::atomic<bigtime_t> stallEnd{0};
+    std::atomic<int> soonAfter{0};
+    std::atomic<bool> pastWindow{false};
+    view->onPulse = [&](ProbeView* self) {
+        bigtime_t now = system_time();
+        if (stallEnd != 0) {
+            if (now <= stallEnd + kWindow)
+                soonAfter++;
+            else
+                pastWindow = true;
+        }
+        if (log.pulses == kSlowPulse) {
+            std::this_thread::sleep_for(std::chrono::microseconds(kStall));
+            stallEnd = system_time();
+        }
+        if (self->Window()->MessageQueue()->FindMessage(B_PULSE, 1) != NULL)
+            crowded++;
+    };
+    window->AddChild(view);
+    window->Show();
+    window->Lock();
+    window->SetPulseRate(1000);
+    window->Unlock();
+    ASSERT_TRUE(WaitFor([&] { return pastWindow.load(); }));
+    window->Lock();
+    window->SetPulseRate(0);
+    window->Unlock();
+
+    EXPECT_EQ(crowded, 0);
+    // A hundred deadlines passed during the stall. Paced pulses fit the window after it
+    // (a slow machine only lowers the count); a backlog would arrive at once.
+    EXPECT_LE(soonAfter, kWindow / 1000 + 6);
+    Close(window);
+}
+
+TEST_F(WindowTest, DrawingInAShownWindowReachesTheScreen) {
+    ProbeWindow* window = new ProbeWindow;
+    ViewLog log;
+    ProbeView* view = new ProbeView(BRect(10, 20, 29, 39), "painted", B_WILL_DRAW, &log);
+    std::atomic<uint8> green{0};
+    view->onDraw = [&](ProbeView* self) {
+        // Far past the frame: the view cannot paint outside it.
+        self->SetHighColor(0, green, 255);
+        self->FillRect(BRect(-100, -100, 100, 100));
+        self->SetHighColor(255, 0, 0);
+        self->FillRect(BRect(0, 0, 0, 0));
+    };
+    window->AddChild(view);
+    window->Show();
+    ASSERT_TRUE(WaitFor([&] { return Screen(window, 15, 25) == 0x0000ff; }));
+
+    window->Lock();
+    int32 background = Screen(window, 60, 60);
+    EXPECT_NE(background, 0x0000ff);
+    EXPECT_EQ(Screen(window, 10, 20), 0xff0000) << "the view's origin is its frame's corner";
+    EXPECT_EQ(Screen(window, 11, 20), 0x0000ff);
+    EXPECT_EQ(Screen(window, 29, 39), 0x0000ff);
+    const int32 outside[][2] = {{9, 20}, {10, 19}, {30, 39}, {29, 40}, {0, 0}, {99, 99}};
+    for (const auto& p : outside)
+        EXPECT_EQ(Screen(window, p[0], p[1]), background) << p[0] << "," << p[1];
+
+    // Invalidated from another thread, the view draws again.
+    green = 255;
+    view->Invalidate();
+    window->Unlock();
+    EXPECT_TRUE(WaitFor([&] { return Screen(window, 15, 25) == 0x00ffff; }));
+    window->Lock();
+    EXPECT_EQ(Screen(window, 10, 20), 0xff0000);
+    EXPECT_EQ(Screen(window, 30, 39), background);
+    window->Quit();
+}
+
+// Copies an 8-bit bitmap to the screen after each step; each step draws into the bitmap
+// through a view attached to it, as the game does.
+class BitmapWindow : public ProbeWindow {
+public:
+    static constexpr int32 kLeft = 5, kTop = 7;
+
+    BitmapWindow()
+        : fBitmap(new BBitmap(BRect(0, 0, 39, 29), B_CMAP8, true)),
+          fDraw(new BView(fBitmap->Bounds(), "draw", B_FOLLOW_NONE, 0)) {
+        fBitmap->AddChild(fDraw);
+        fShow =
+            new ProbeView(fBitmap->Bounds().OffsetToCopy(kLeft, kTop), "show", B_WILL_DRAW, &fLog);
+        fShow->onDraw = [this](ProbeView* self) { self->DrawBitmap(fBitmap, B_ORIGIN); };
+        AddChild(fShow);
+    }
+    ~BitmapWindow() override {
+        // The view's log is a member: the view must go before the members do.
+        RemoveChild(fShow);
+        delete fShow;
+        delete fBitmap;
+    }
+
+    std::vector<std::function<void(BView* draw, BView* show)>> steps;
+    std::atomic<int> done{0};
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what != 'step') {
+            ProbeWindow::MessageReceived(message);
+            return;
+        }
+        fBitmap->Lock();
+        steps[static_cast<size_t>(message->GetInt32("step", 0))](fDraw, fShow);
+        fDraw->Sync();
+        fBitmap->Unlock();
+        fShow->DrawBitmap(fBitmap, B_ORIGIN);
+        done++;
+    }
+
+    // Where the screen differs from a full copy of the bitmap; with the window locked.
+    std::string Mismatches() {
+        const color_map* map = system_colors();
+        const uint8* bits = static_cast<const uint8*>(fBitmap->Bits());
+        int count = 0;
+        char first[96] = "";
+        for (int32 y = 0; y < 30; y++) {
+            for (int32 x = 0; x < 40; x++) {
+                rgb_color c = map->color_list[bits[y * fBitmap->BytesPerRow() + x]];
+                int32 want = c.red << 16 | c.green << 8 | c.blue;
+                int32 got = BPrivate::NullDisplay::Current()->PixelAt(_Core(), kLeft + x, kTop + y);
+                if (got != want && count++ == 0)
+                    snprintf(first, sizeof(first), " first at (%d,%d): %06x, want %06x", x, y, got,
+                             want);
+            }
+        }
+        return count == 0 ? std::string() : std::to_string(count) + " pixels differ," + first;
+    }
+
+private:
+    ViewLog fLog;
+    BBitmap* fBitmap;
+    BView* fDraw;
+    ProbeView* fShow;
+};
+
+TEST_F(WindowTest, DrawBitmapShowsTheBitmapThroughTheColourMapAfterEveryChange) {
+    BitmapWindow* window = new BitmapWindow;
+    window->steps = {
+        [](BView* draw, BView*) {
+            draw->SetHighColor(255, 0, 255);
+            draw->StrokeLine(BPoint(3, 4), BPoint(6, 4));
+        },
+        [](BView* draw, BView*) {
+            draw->SetHighColor(0, 0, 255);
+            draw->StrokeEllipse(BPoint(39, 29), 0, 0);
+            draw->SetHighColor(0, 255, 0);
+            draw->StrokeEllipse(BPoint(0, 0), 0, 0);
+        },
+        // Something else paints over the copy: the next copy must restore all of it.
+        [](BView* draw, BView* show) {
+            show->SetHighColor(10, 200, 30);
+            show->FillRect(show->Bounds());
+            draw->SetHighColor(255, 127, 0);
+            draw->StrokeEllipse(BPoint(20, 15), 0, 0);
+        },
+        // More separate changes than a copy would care to track one by one.
+        [](BView* draw, BView*) {
+            const rgb_color colours[] = {make_color(255, 0, 0, 225), make_color(0, 0, 0, 225),
+                                         make_color(0, 255, 0)};
+            for (int32 i = 0; i < 150; i++) {
+                draw->SetHighColor(colours[i % 3]);
+                BPoint p((i * 7) % 40, (i * 11) % 30);
+                draw->StrokeLine(p, p);
+            }
+        },
+        [](BView* draw, BView*) {
+            draw->SetHighColor(255, 0, 0, 225);
+            draw->StrokeLine(BPoint(-10, 15), BPoint(60, 20));
+        },
+        [](BView*, BView*) {},
+    };
+    window->Show();
+    // The first copy comes with the window's first update.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Screen(window, BitmapWindow::kLeft, BitmapWindow::kTop) == 0xffffff; }));
+    window->Lock();
+    EXPECT_EQ(window->Mismatches(), "") << "first copy";
+    window->Unlock();
+
+    for (int32 step = 0; step < static_cast<int32>(window->steps.size()); step++) {
+        BMessage message('step');
+        message.AddInt32("step", step);
+        window->PostMessage(&message);
+        ASSERT_TRUE(WaitFor([&] { return window->done > step; }));
+        // The lock is held until the step is published.
+        window->Lock();
+        EXPECT_EQ(window->Mismatches(), "") << "after step " << step;
+        window->Unlock();
+    }
+    Close(window);
+}
+
+} // namespace

@@ -42,6 +42,9 @@ public:
     bool IsLooperThread() const;
     thread_id ThreadId() const { return fThreadId.load(); }
 
+    // Whether anything was posted since the last call; clears the mark.
+    bool TakeWake();
+
     // Asks the loop to end after the current message.
     void RequestQuit();
     bool QuitRequested() const { return fQuitting.load(); }
@@ -67,7 +70,6 @@ protected:
     // What a looper does when its last message ends with it destroyed.
     void DestroyLooper();
 
-    bool TakeWake();
     bigtime_t NextDeadline() const;
 
     mutable std::mutex fWakeMutex;

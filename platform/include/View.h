@@ -2,6 +2,7 @@
 #ifndef KIT_VIEW_H
 #define KIT_VIEW_H
 
+#include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
 #include <InterfaceDefs.h>
@@ -137,6 +138,12 @@ public:
     BPoint PenLocation() const { return fPenLocation; }
     void SetPenSize(float size) { fPenSize = size; }
     float PenSize() const { return fPenSize; }
+    virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
+    void GetFont(BFont* font) const;
+    void SetFontSize(float size);
+    float StringWidth(const char* string) const;
+    float StringWidth(const char* string, int32 length) const;
+    void GetFontHeight(font_height* height) const;
 
     // Drawing, in the view's coordinates and clipped to what of it is visible.
     void StrokeLine(BPoint toPoint, pattern p = B_SOLID_HIGH);
@@ -147,6 +154,12 @@ public:
     void StrokeEllipse(BRect rect, pattern p = B_SOLID_HIGH);
     void FillEllipse(BPoint center, float xRadius, float yRadius, pattern p = B_SOLID_HIGH);
     void FillEllipse(BRect rect, pattern p = B_SOLID_HIGH);
+    // The point is the start of the baseline; the pen moves to the end of the text.
+    void DrawString(const char* string, escapement_delta* delta = NULL);
+    void DrawString(const char* string, BPoint location, escapement_delta* delta = NULL);
+    void DrawString(const char* string, int32 length, escapement_delta* delta = NULL);
+    void DrawString(const char* string, int32 length, BPoint location,
+                    escapement_delta* delta = NULL);
     void DrawBitmap(const BBitmap* bitmap);
     void DrawBitmap(const BBitmap* bitmap, BPoint where);
     void DrawBitmapAsync(const BBitmap* bitmap) { DrawBitmap(bitmap); }
@@ -191,6 +204,7 @@ private:
     drawing_mode fDrawingMode;
     BPoint fPenLocation;
     float fPenSize;
+    BFont fFont;
 };
 
 #endif

@@ -138,6 +138,8 @@ private:
     friend class BView;
     friend class BPrivate::WindowCore;
 
+    // Keys for an open menu, and command-key shortcuts, before any view sees them.
+    bool _HandleMenuKey(BMessage* message, const char* bytes);
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
                uint32 workspace, window_type type);
 

@@ -1,6 +1,7 @@
 #include "Painter.h"
 
 #include "ColorMap.h"
+#include "TextEngine.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,16 +125,24 @@ void Painter::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1) {
     int64 iLast = step > 0 ? hi - a0 : a0 - lo;
     iFirst = std::max<int64>(iFirst, 0);
     iLast = std::min<int64>(iLast, n);
+    bool onePixel = fTarget.BytesPerPixel() == 1;
+    IntRect touched;
     for (int64 i = iFirst; i <= iLast; i++) {
         int64 minor = b0 + floor_div(2 * i * dMinor + n, 2 * n);
         if (minor < minorLo || minor > minorHi)
             continue;
-        int64 major = a0 + i * step;
-        if (xMajor)
-            _Plot(static_cast<int32>(major), static_cast<int32>(minor));
+        int32 major = static_cast<int32>(a0 + i * step);
+        int32 x = xMajor ? major : static_cast<int32>(minor);
+        int32 y = xMajor ? static_cast<int32>(minor) : major;
+        uint32 value = _ValueAt(x, y);
+        uint8* row = fTarget.Row(y);
+        if (onePixel)
+            row[x] = static_cast<uint8>(value);
         else
-            _Plot(static_cast<int32>(minor), static_cast<int32>(major));
+            reinterpret_cast<uint32*>(row)[x] = value;
+        touched = touched.Union(IntRect(x, y, x, y));
     }
+    fTouched = fTouched.Union(touched);
 }
 
 void Painter::StrokeRect(IntRect r) {
@@ -150,6 +159,9 @@ void Painter::StrokeRect(IntRect r) {
 
 void Painter::FillRect(IntRect r) {
     IntRect visible = r.Intersect(fClip);
+    // Wholly outside: _Span would take the reversed ends for a span to swap.
+    if (!visible.IsValid())
+        return;
     for (int32 y = visible.top; y <= visible.bottom; y++)
         _Span(visible.left, visible.right, y);
 }
@@ -256,6 +268,39 @@ void Painter::CopyPixels(const Surface& from, IntRect source, int32 x, int32 y) 
         }
     }
     fTouched = fTouched.Union(destination);
+}
+
+void Painter::DrawMask(const TextMask& mask, int32 x, int32 y, rgb_color color) {
+    IntRect area = IntRect(x, y, x + mask.width - 1, y + mask.height - 1).Intersect(fClip);
+    if (!area.IsValid())
+        return;
+    bool onePixel = fTarget.BytesPerPixel() == 1;
+    uint8 index = onePixel ? ColorMap::IndexFor(color) : 0;
+    IntRect touched;
+    for (int32 py = area.top; py <= area.bottom; py++) {
+        const uint8* coverage = &mask.coverage[static_cast<size_t>(py - y) * mask.width];
+        uint8* row = fTarget.Row(py);
+        for (int32 px = area.left; px <= area.right; px++) {
+            uint32 a = coverage[px - x];
+            if (a == 0)
+                continue;
+            if (onePixel) {
+                if (a < 128)
+                    continue;
+                row[px] = index;
+            } else {
+                uint32* pixel = reinterpret_cast<uint32*>(row) + px;
+                uint32 old = *pixel;
+                auto mix = [a](uint32 from, uint32 to) { return (from * (255 - a) + to * a + 127) / 255; };
+                uint32 b = mix(old & 0xff, color.blue);
+                uint32 g = mix((old >> 8) & 0xff, color.green);
+                uint32 r = mix((old >> 16) & 0xff, color.red);
+                *pixel = b | g << 8 | r << 16 | 0xff000000u;
+            }
+            touched = touched.Union(IntRect(px, py, px, py));
+        }
+    }
+    fTouched = fTouched.Union(touched);
 }
 
 } // namespace BPrivate

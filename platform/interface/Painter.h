@@ -10,6 +10,8 @@
 
 namespace BPrivate {
 
+struct TextMask;
+
 class Painter {
 public:
     Painter(const Surface& target, IntRect clip);
@@ -28,6 +30,10 @@ public:
     // Copies `source` (a part of `from`) with its top-left pixel at (x, y), converting
     // 8-bit pixels through the colour map where the target has 32.
     void CopyPixels(const Surface& from, IntRect source, int32 x, int32 y);
+
+    // Text: the colour laid over the target by each pixel's coverage. An 8-bit target has
+    // no colours in between, so there a pixel is either covered or not.
+    void DrawMask(const TextMask& mask, int32 x, int32 y, rgb_color color);
 
     // The bounding box of every pixel drawn so far.
     IntRect Touched() const { return fTouched; }

@@ -5,6 +5,7 @@
 
 #include "BitmapState.h"
 #include "Painter.h"
+#include "TextEngine.h"
 #include "WindowCore.h"
 
 #include <cstdlib>
@@ -348,7 +349,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     painter.SetPattern(p);
     draw(painter, origin);
     if (core != NULL)
-        core->Changed(painter.Touched(), true);
+        core->Changed(painter.Touched(), true, this);
     else
         fBitmap->fState->Changed(painter.Touched());
 }
@@ -397,6 +398,58 @@ void BView::FillEllipse(BRect rect, pattern p) {
                 rect.Width() / 2, rect.Height() / 2, p);
 }
 
+void BView::SetFont(const BFont* font, uint32 mask) {
+    if (font == NULL)
+        return;
+    if ((mask & B_FONT_SIZE) != 0)
+        fFont.SetSize(font->Size());
+    if ((mask & (B_FONT_FACE | B_FONT_FAMILY_AND_STYLE)) != 0)
+        fFont.SetFace(font->Face());
+}
+
+void BView::GetFont(BFont* font) const {
+    if (font != NULL)
+        *font = fFont;
+}
+
+void BView::SetFontSize(float size) { fFont.SetSize(size); }
+
+float BView::StringWidth(const char* string) const { return fFont.StringWidth(string); }
+
+float BView::StringWidth(const char* string, int32 length) const {
+    return fFont.StringWidth(string, length);
+}
+
+void BView::GetFontHeight(font_height* height) const { fFont.GetHeight(height); }
+
+void BView::DrawString(const char* string, escapement_delta* delta) {
+    DrawString(string, string != NULL ? static_cast<int32>(strlen(string)) : 0, fPenLocation,
+               delta);
+}
+
+void BView::DrawString(const char* string, BPoint location, escapement_delta* delta) {
+    DrawString(string, string != NULL ? static_cast<int32>(strlen(string)) : 0, location, delta);
+}
+
+void BView::DrawString(const char* string, int32 length, escapement_delta* delta) {
+    DrawString(string, length, fPenLocation, delta);
+}
+
+void BView::DrawString(const char* string, int32 length, BPoint location, escapement_delta*) {
+    if (string == NULL || length <= 0)
+        return;
+    length = static_cast<int32>(strnlen(string, static_cast<size_t>(length)));
+    std::string text = BPrivate::valid_utf8(string, length);
+    BPrivate::TextEngine& engine = BPrivate::TextEngine::Get();
+    std::shared_ptr<const BPrivate::TextMask> mask =
+        engine.Render(text, fFont.Size(), fFont.Face());
+    _Paint(B_SOLID_HIGH, [&](Painter& painter, BPoint o) {
+        painter.DrawMask(*mask, pixel_of(location.x + o.x), pixel_of(location.y + o.y) - mask->baseline,
+                         fHighColor);
+    });
+    fPenLocation = BPoint(location.x + static_cast<float>(mask->width), location.y);
+}
+
 void BView::DrawBitmap(const BBitmap* bitmap) { DrawBitmap(bitmap, fPenLocation); }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
@@ -427,7 +480,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     IntRect part = source->PartToCopy(place);
     Painter painter(core->TheSurface(), clip);
     painter.CopyPixels(source->surface, part, x + part.left, y + part.top);
-    core->Changed(painter.Touched(), false);
+    core->Changed(painter.Touched(), false, this);
     source->Copied(place);
 }
 

@@ -1,6 +1,8 @@
 #include <Window.h>
 
 #include <Application.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <View.h>
 
 #include "../app/AppCore.h"
@@ -116,12 +118,14 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         BView* target = dynamic_cast<BView*>(handler);
         if (target == NULL)
             target = fWindowCore->focus;
-        if (target == NULL)
-            return;
         const char* bytes = NULL;
         if (message->FindString("bytes", &bytes) != B_OK)
             bytes = "";
         int32 length = static_cast<int32>(strlen(bytes));
+        if (message->what == B_KEY_DOWN && _HandleMenuKey(message, bytes))
+            return;
+        if (target == NULL)
+            return;
         if (message->what == B_KEY_DOWN)
             target->KeyDown(bytes, length);
         else
@@ -134,6 +138,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         BPoint where;
         if (message->FindPoint("where", &where) != B_OK)
             return;
+        if (fWindowCore->menuTracker != NULL) {
+            fWindowCore->menuTracker->_TrackMouse(message->what, where);
+            return;
+        }
         BView* target = view_at(fWindowCore->top, where);
         if (target == NULL)
             return;
@@ -151,6 +159,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         if (message->FindBool("active", &active) != B_OK || active == fWindowCore->active)
             return;
         fWindowCore->active = active;
+        if (!active && fWindowCore->menuTracker != NULL)
+            fWindowCore->menuTracker->_CloseMenus();
         WindowActivated(active);
         each_view(fWindowCore->top, [active](BView* view) { view->WindowActivated(active); });
         return;
@@ -168,6 +178,23 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         break;
     }
     handler->MessageReceived(message);
+}
+
+bool BWindow::_HandleMenuKey(BMessage* message, const char* bytes) {
+    if (fWindowCore->menuTracker != NULL) {
+        fWindowCore->menuTracker->_TrackKey(bytes);
+        return true;
+    }
+    int32 modifiers = 0;
+    message->FindInt32("modifiers", &modifiers);
+    BMenuBar* bar = fWindowCore->keyMenuBar;
+    if ((modifiers & B_COMMAND_KEY) == 0 || bar == NULL || bytes[0] == 0)
+        return false;
+    BMenuItem* item = bar->_FindShortcut(bytes[0], static_cast<uint32>(modifiers));
+    if (item == NULL)
+        return false;
+    item->Invoke();
+    return true;
 }
 
 void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
@@ -196,13 +223,13 @@ void BWindow::Show() {
     bool wasHidden = fWindowCore->showLevel > 0;
     fWindowCore->showLevel--;
     if (wasHidden && fWindowCore->showLevel <= 0) {
-        fWindowCore->Invalidate(fWindowCore->TheSurface().Bounds());
         if (!fWindowCore->IsRunning())
             Run();
+        // Once the thread runs, this posts the update that draws the window; a bare
+        // wake-up would draw nothing until some other message came.
+        fWindowCore->Invalidate(fWindowCore->TheSurface().Bounds());
         if (BPrivate::Display* display = fWindowCore->TheDisplay())
             display->WindowShown(fWindowCore);
-        // Wakes the thread, so that the window draws itself.
-        fWindowCore->Wake();
     }
     Unlock();
 }

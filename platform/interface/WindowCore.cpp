@@ -81,17 +81,24 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
 void WindowCore::Invalidate(IntRect rect) {
     add_coalesced(fInvalid, rect.Intersect(fSurface.Bounds()));
     // On the window's own thread the update comes at the end of the message; from
-    // anywhere else a message has to bring it.
-    if (IsRunning() && !IsLooperThread() && !fUpdatePosted.exchange(true))
+    // anywhere else a message has to bring it, unless the window is quitting (its
+    // destructor may remove views after the looper is already gone).
+    if (IsRunning() && !IsLooperThread() && !QuitRequested() && !fUpdatePosted.exchange(true))
         Window()->PostMessage(kUpdateCode);
 }
 
-void WindowCore::Changed(IntRect rect, bool foreign) {
+void WindowCore::Changed(IntRect rect, bool foreign, const BView* by) {
     if (!rect.IsValid())
         return;
     if (foreign)
         fForeignPaints++;
     add_coalesced(fChanged, rect);
+    // An update draws the open menu last anyway.
+    if (popup != NULL && by != popup && !fInUpdate) {
+        IntRect covered = rect.Intersect(pixels_of(popup->Frame()));
+        if (covered.IsValid())
+            add_coalesced(fInvalid, covered);
+    }
 }
 
 void WindowCore::Update() {
@@ -99,8 +106,10 @@ void WindowCore::Update() {
         return;
     std::vector<IntRect> invalid;
     invalid.swap(fInvalid);
+    fInUpdate = true;
     for (const IntRect& area : invalid)
         _Draw(top, area, 0, 0);
+    fInUpdate = false;
     fUpdating = false;
 }
 
@@ -127,7 +136,7 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
             Painter painter(fSurface, visible);
             painter.SetColors(color, color);
             painter.FillRect(visible);
-            Changed(painter.Touched(), true);
+            Changed(painter.Touched(), true, view);
         }
         view->Draw(update);
     }

@@ -43,6 +43,9 @@ public:
     BView* top = NULL;
     BView* focus = NULL;
     BMenuBar* keyMenuBar = NULL;
+    // While a menu is open: the bar that tracks it, and the menu shown above every view.
+    BMenuBar* menuTracker = NULL;
+    BView* popup = NULL;
     bool active = false;
     int32 showLevel = 1;
     int32 updatesDisabled = 0;
@@ -55,8 +58,9 @@ public:
     bool NeedsUpdate() const { return !fInvalid.empty(); }
     void Update();
     // Pixels of the surface changed by drawing; the changes go to the display at the end
-    // of the message. `foreign` is any drawing but a tracked copy of a bitmap.
-    void Changed(IntRect rect, bool foreign);
+    // of the message. `foreign` is any drawing but a tracked copy of a bitmap. Drawing
+    // under an open menu brings the menu back on top at the end of the message.
+    void Changed(IntRect rect, bool foreign, const BView* by = NULL);
     uint64 ForeignPaints() const { return fForeignPaints; }
     // While a view draws its update, its drawing is held inside this rectangle.
     const IntRect* UpdateClip() const { return fUpdating ? &fUpdateClip : NULL; }
@@ -84,6 +88,7 @@ private:
     uint64 fForeignPaints = 0;
     std::atomic<bool> fUpdatePosted{false};
     bool fUpdating = false;
+    bool fInUpdate = false;
     IntRect fUpdateClip;
 };
 

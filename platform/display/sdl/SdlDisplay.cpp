@@ -1,0 +1,333 @@
+#include "SdlDisplay.h"
+
+#include <Window.h>
+
+#include "../../app/AppCore.h"
+#include "../../interface/WindowCore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace BPrivate {
+
+Display* create_display() { return new SdlDisplay; }
+
+SdlDisplay::SdlDisplay() {
+    // The window surface path without OpenGL: small updates cost microseconds, not a frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click on an inactive window both activates it and acts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "varnok: cannot open the display: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_StopTextInput();
+    fWakeEvent = SDL_RegisterEvents(1);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        fFrameInterval = 1000000 / mode.refresh_rate;
+}
+
+SdlDisplay::~SdlDisplay() {
+    for (auto& entry : fWindows) {
+        if (entry.second.window != NULL)
+            SDL_DestroyWindow(entry.second.window);
+    }
+    for (SDL_Window* window : fDoomed)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlDisplay::Wake() {
+    // One wake event in the queue at a time is enough.
+    if (fWakePosted.exchange(true))
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = fWakeEvent;
+    if (SDL_PushEvent(&event) < 0)
+        fWakePosted.store(false);
+}
+
+void SdlDisplay::WindowShown(WindowCore* window) {
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        Native& native = fWindows[window];
+        native.wanted = true;
+        fChangesPending = true;
+    }
+    Wake();
+}
+
+void SdlDisplay::WindowHidden(WindowCore* window) {
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        auto it = fWindows.find(window);
+        if (it == fWindows.end())
+            return;
+        it->second.wanted = false;
+        fChangesPending = true;
+    }
+    Wake();
+}
+
+void SdlDisplay::WindowGone(WindowCore* window) {
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        auto it = fWindows.find(window);
+        if (it != fWindows.end()) {
+            if (it->second.window != NULL)
+                fDoomed.push_back(it->second.window);
+            fWindows.erase(it);
+        }
+        fStack.erase(std::remove(fStack.begin(), fStack.end(), window), fStack.end());
+        if (fActive == window)
+            fActive = NULL;
+        fChangesPending = true;
+    }
+    Wake();
+}
+
+void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
+                         const std::vector<IntRect>& changed) {
+    bool wake;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        Native& native = fWindows[window];
+        if (native.width != surface.width || native.height != surface.height) {
+            native.width = surface.width;
+            native.height = surface.height;
+            native.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
+        }
+        for (IntRect rect : changed) {
+            rect = rect.Intersect(surface.Bounds());
+            if (!rect.IsValid())
+                continue;
+            for (int32 y = rect.top; y <= rect.bottom; y++) {
+                memcpy(&native.pixels[static_cast<size_t>(y) * native.width + rect.left],
+                       surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4,
+                       static_cast<size_t>(rect.Width()) * 4);
+            }
+            native.dirty.push_back(rect);
+        }
+        if (native.dirty.size() > 32) {
+            IntRect all;
+            for (const IntRect& r : native.dirty)
+                all = all.Union(r);
+            native.dirty.assign(1, all);
+        }
+        wake = !fChangesPending;
+        fChangesPending = true;
+    }
+    if (wake)
+        Wake();
+}
+
+static void post_activation(WindowCore* window, bool active) {
+    BMessage message(B_WINDOW_ACTIVATED);
+    message.AddBool("active", active);
+    window->Window()->PostMessage(&message);
+}
+
+void SdlDisplay::_Activate(WindowCore* window) {
+    if (window == fActive)
+        return;
+    if (fActive != NULL)
+        post_activation(fActive, false);
+    fActive = window;
+    if (window != NULL) {
+        post_activation(window, true);
+        SDL_Window* native = fWindows[window].window;
+        if (native != NULL) {
+            SDL_RaiseWindow(native);
+            SDL_SetWindowInputFocus(native);
+        }
+    }
+}
+
+void SdlDisplay::_ApplyChanges() {
+    fChangesPending = false;
+    for (SDL_Window* window : fDoomed)
+        SDL_DestroyWindow(window);
+    fDoomed.clear();
+    for (auto& entry : fWindows) {
+        WindowCore* core = entry.first;
+        Native& native = entry.second;
+        if (native.wanted && native.window == NULL) {
+            BRect frame = core->Frame();
+            uint32 flags = SDL_WINDOW_HIDDEN;
+            if (core->look == B_NO_BORDER_WINDOW_LOOK || core->look == B_BORDERED_WINDOW_LOOK)
+                flags |= SDL_WINDOW_BORDERLESS;
+            if ((core->flags & B_NOT_RESIZABLE) == 0)
+                flags |= SDL_WINDOW_RESIZABLE;
+            native.window = SDL_CreateWindow(
+                core->Title().c_str(), static_cast<int>(frame.left), static_cast<int>(frame.top),
+                frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+            if (native.window == NULL) {
+                fprintf(stderr, "varnok: cannot open a window: %s\n", SDL_GetError());
+                exit(1);
+            }
+            native.id = SDL_GetWindowID(native.window);
+        }
+        if (native.window == NULL || native.wanted == native.shown)
+            continue;
+        native.shown = native.wanted;
+        if (native.shown) {
+            SDL_ShowWindow(native.window);
+            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+            fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
+            fStack.push_back(core);
+            _Activate(core);
+        } else {
+            SDL_HideWindow(native.window);
+            fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
+            if (fActive == core) {
+                post_activation(core, false);
+                fActive = NULL;
+                // The window behind becomes active again, window manager or not.
+                _Activate(fStack.empty() ? NULL : fStack.back());
+            }
+        }
+    }
+}
+
+void SdlDisplay::_Present() {
+    for (auto& entry : fWindows) {
+        Native& native = entry.second;
+        if (!native.shown || native.dirty.empty() || native.window == NULL)
+            continue;
+        SDL_Surface* surface = SDL_GetWindowSurface(native.window);
+        if (surface == NULL)
+            continue;
+        std::vector<SDL_Rect> rects;
+        for (IntRect rect : native.dirty) {
+            rect = rect.Intersect(IntRect(0, 0, std::min(native.width, surface->w) - 1,
+                                          std::min(native.height, surface->h) - 1));
+            if (!rect.IsValid())
+                continue;
+            for (int32 y = rect.top; y <= rect.bottom; y++) {
+                memcpy(static_cast<uint8*>(surface->pixels) + y * surface->pitch + rect.left * 4,
+                       &native.pixels[static_cast<size_t>(y) * native.width + rect.left],
+                       static_cast<size_t>(rect.Width()) * 4);
+            }
+            rects.push_back(SDL_Rect{rect.left, rect.top, rect.Width(), rect.Height()});
+        }
+        native.dirty.clear();
+        if (!rects.empty())
+            SDL_UpdateWindowSurfaceRects(native.window, rects.data(),
+                                         static_cast<int>(rects.size()));
+    }
+}
+
+WindowCore* SdlDisplay::_Find(uint32 id) const {
+    for (const auto& entry : fWindows) {
+        if (entry.second.id == id && entry.second.window != NULL)
+            return entry.first;
+    }
+    return NULL;
+}
+
+void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
+    if (event.type == fWakeEvent) {
+        fWakePosted.store(false);
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        WindowCore* core = _Find(event.window.windowID);
+        if (core == NULL)
+            return;
+        Native& native = fWindows[core];
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+            return;
+        case SDL_WINDOWEVENT_MOVED:
+            if ((core->flags & B_NOT_MOVABLE) != 0) {
+                BRect frame = core->Frame();
+                if (event.window.data1 != static_cast<int>(frame.left) ||
+                    event.window.data2 != static_cast<int>(frame.top))
+                    SDL_SetWindowPosition(native.window, static_cast<int>(frame.left),
+                                          static_cast<int>(frame.top));
+            } else {
+                BRect frame = core->Frame();
+                frame.OffsetTo(static_cast<float>(event.window.data1),
+                               static_cast<float>(event.window.data2));
+                core->SetFrame(frame);
+            }
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            if ((core->flags & B_NOT_CLOSABLE) != 0)
+                return;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            translate_event(event, fInput);
+            _Activate(core);
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            translate_event(event, fInput);
+            if (fActive == core) {
+                post_activation(core, false);
+                fActive = NULL;
+            }
+            return;
+        default:
+            break;
+        }
+    }
+    for (InputMessage& input : translate_event(event, fInput)) {
+        if (input.windowId == 0) {
+            application.Looper()->PostMessage(&input.message);
+            continue;
+        }
+        WindowCore* core = _Find(input.windowId);
+        if (core == NULL && input.message.what == B_KEY_DOWN)
+            core = fActive;
+        if (core != NULL)
+            core->Window()->PostMessage(&input.message);
+    }
+}
+
+void SdlDisplay::WaitForEvents(AppCore& application) {
+    for (;;) {
+        bigtime_t timeout = -1;
+        {
+            std::lock_guard<std::mutex> guard(fMutex);
+            if (fChangesPending)
+                _ApplyChanges();
+            bigtime_t now = system_time();
+            bool dirty = false;
+            for (const auto& entry : fWindows)
+                dirty = dirty || (!entry.second.dirty.empty() && entry.second.shown);
+            if (dirty) {
+                if (now - fLastPresent >= fFrameInterval) {
+                    _Present();
+                    fLastPresent = now;
+                } else {
+                    timeout = fFrameInterval - (now - fLastPresent);
+                }
+            }
+        }
+        if (application.TakeWake() || application.QuitRequested())
+            return;
+
+        // Always with an event to fill: without one, SDL drops what it waited for.
+        SDL_Event event;
+        int got;
+        if (timeout < 0)
+            got = SDL_WaitEvent(&event);
+        else
+            got = SDL_WaitEventTimeout(&event, static_cast<int>((timeout + 999) / 1000));
+        std::lock_guard<std::mutex> guard(fMutex);
+        if (got != 0) {
+            _Dispatch(event, application);
+            while (SDL_PollEvent(&event) != 0)
+                _Dispatch(event, application);
+        }
+    }
+}
+
+} // namespace BPrivate

@@ -1,0 +1,29 @@
+#include "Varnok.h"
+
+#include "GameWindow.h"
+
+Varnok::Varnok() : BApplication("application/x-vnd.Pandrillo-Varnok") {
+    BRect WindowSpecs(20, 30, 620, 470);
+    ffrm_GameWindow = new GameWindow(WindowSpecs);
+    ffrm_GameWindow->Show();
+}
+
+Varnok::~Varnok() {}
+
+void Varnok::MessageReceived(BMessage* message) {
+    switch (message->what) {
+    case 'impt':
+        // The settings window opens here once it exists.
+        break;
+    default:
+        BApplication::MessageReceived(message);
+        break;
+    }
+}
+
+int main() {
+    Varnok* application = new Varnok();
+    application->Run();
+    delete application;
+    return 0;
+}
