@@ -2,9 +2,12 @@
 
 #include "GameView.h"
 #include "GameWindow.h"
+#include "NewSetWindow.h"
 
 #include <Application.h>
+#include <CheckBox.h>
 #include <Menu.h>
+#include <TextControl.h>
 #include <View.h>
 #include <Window.h>
 
@@ -155,4 +158,38 @@ void GameWindow::MessageReceived(BMessage* message) {
         BWindow::MessageReceived(message);
         break;
     }
+}
+
+void NewSetWindow::Import() {
+    Show();
+    if (!Lock())
+        return;
+    for (int32 index = 0; index < 4; index++) {
+        player& p = Game.person[index];
+        ftxt_Names[index]->SetText(p.name.String());
+        fchk_Human[index]->SetValue(p.human ? 1 : 0);
+        fpic_KeyLT[index]->store = p.LTKey;
+        fpic_KeyRT[index]->store = p.RTKey;
+        fpic_KeyMN[index]->store = p.MNKey;
+        fpic_KeyJP[index]->store = p.JPKey;
+        // The window may already have drawn the boxes with their old keys.
+        fpic_KeyLT[index]->Invalidate();
+        fpic_KeyRT[index]->Invalidate();
+        fpic_KeyMN[index]->Invalidate();
+        fpic_KeyJP[index]->Invalidate();
+    }
+    Unlock();
+}
+
+void NewSetWindow::Export() {
+    for (int32 index = 0; index < 4; index++) {
+        player& p = Game.person[index];
+        p.name = ftxt_Names[index]->Text();
+        p.human = fchk_Human[index]->Value() != 0;
+        p.LTKey = fpic_KeyLT[index]->store;
+        p.RTKey = fpic_KeyRT[index]->store;
+        p.MNKey = fpic_KeyMN[index]->store;
+        p.JPKey = fpic_KeyJP[index]->store;
+    }
+    Hide();
 }

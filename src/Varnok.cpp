@@ -1,11 +1,13 @@
 #include "Varnok.h"
 
 #include "GameWindow.h"
+#include "NewSetWindow.h"
 
 Varnok::Varnok() : BApplication("application/x-vnd.Pandrillo-Varnok") {
     BRect WindowSpecs(20, 30, 620, 470);
     ffrm_GameWindow = new GameWindow(WindowSpecs);
     ffrm_GameWindow->Show();
+    ffrm_NewSet = new NewSetWindow();
 }
 
 Varnok::~Varnok() {}
@@ -13,7 +15,7 @@ Varnok::~Varnok() {}
 void Varnok::MessageReceived(BMessage* message) {
     switch (message->what) {
     case 'impt':
-        // The settings window opens here once it exists.
+        ffrm_NewSet->Import();
         break;
     default:
         BApplication::MessageReceived(message);

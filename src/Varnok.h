@@ -6,6 +6,7 @@
 #include <Application.h>
 
 class GameWindow;
+class NewSetWindow;
 
 class Varnok : public BApplication {
 public:
@@ -16,6 +17,7 @@ public:
 
 private:
     GameWindow* ffrm_GameWindow;
+    NewSetWindow* ffrm_NewSet;
 };
 
 #endif

@@ -32,6 +32,8 @@ public:
     virtual void WindowHidden(WindowCore* window) = 0;
     // The window is being destroyed; the display lets go of it before this returns.
     virtual void WindowGone(WindowCore* window) = 0;
+    // The window's focus moved onto or off a text field.
+    virtual void TextInputChanged(WindowCore* window) = 0;
     // The window's thread, at the end of a message: these rectangles of its surface
     // changed. The display copies what it needs before returning.
     virtual void Publish(WindowCore* window, const Surface& surface,

@@ -44,7 +44,14 @@ void BView::DrawAfterChildren(BRect) {}
 void BView::MouseDown(BPoint) {}
 void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
+void BView::KeyDown(const char* bytes, int32) {
+    // Keyboard navigation belongs to the base: a view that takes every key keeps Tab.
+    if (bytes[0] != B_TAB || fWindow == NULL)
+        return;
+    BMessage* message = fWindow->CurrentMessage();
+    bool back = message != NULL && (message->GetInt32("modifiers", 0) & B_SHIFT_KEY) != 0;
+    fWindow->_Core()->Navigate(this, !back);
+}
 void BView::KeyUp(const char*, int32) {}
 void BView::Pulse() {}
 void BView::FrameMoved(BPoint) {}
@@ -206,8 +213,12 @@ void BView::_Detach() {
         DetachedFromWindow();
         AllDetached();
         BPrivate::WindowCore* core = fWindow->_Core();
-        if (core->focus == this)
+        if (core->focus == this) {
             core->focus = NULL;
+            core->SetWantsText(false);
+        }
+        if (core->mouseCapture == this)
+            core->mouseCapture = NULL;
         fWindow->RemoveHandler(this);
     }
     fWindow = NULL;

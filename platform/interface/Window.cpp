@@ -63,6 +63,8 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
     top->SetViewColor(216, 216, 216);
     fWindowCore->top = top;
     top->_Attach(this, NULL);
+    // Views that want pulses get them twice a second unless the window says otherwise.
+    SetPulseRate(500000);
 
     if (BPrivate::AppCore* app = BPrivate::AppCore::Current())
         app->AddWindow(fWindowCore);
@@ -115,6 +117,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     }
     case B_KEY_DOWN:
     case B_KEY_UP: {
+        if (fWindowCore->BlockedByModal())
+            return;
         BView* target = dynamic_cast<BView*>(handler);
         if (target == NULL)
             target = fWindowCore->focus;
@@ -124,8 +128,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         int32 length = static_cast<int32>(strlen(bytes));
         if (message->what == B_KEY_DOWN && _HandleMenuKey(message, bytes))
             return;
-        if (target == NULL)
+        if (target == NULL) {
+            if (message->what == B_KEY_DOWN && bytes[0] == B_TAB)
+                fWindowCore->Navigate(NULL, (message->GetInt32("modifiers", 0) & B_SHIFT_KEY) == 0);
             return;
+        }
         if (message->what == B_KEY_DOWN)
             target->KeyDown(bytes, length);
         else
@@ -138,11 +145,18 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         BPoint where;
         if (message->FindPoint("where", &where) != B_OK)
             return;
+        if (fWindowCore->BlockedByModal())
+            return;
         if (fWindowCore->menuTracker != NULL) {
             fWindowCore->menuTracker->_TrackMouse(message->what, where);
             return;
         }
-        BView* target = view_at(fWindowCore->top, where);
+        BView* under = view_at(fWindowCore->top, where);
+        BView* target = fWindowCore->mouseCapture != NULL ? fWindowCore->mouseCapture : under;
+        if (message->what == B_MOUSE_DOWN)
+            fWindowCore->mouseCapture = under;
+        else if (message->what == B_MOUSE_UP)
+            fWindowCore->mouseCapture = NULL;
         if (target == NULL)
             return;
         BPoint local = target->ConvertFromScreen(ConvertToScreen(where));
@@ -151,7 +165,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         else if (message->what == B_MOUSE_UP)
             target->MouseUp(local);
         else
-            target->MouseMoved(local, B_INSIDE_VIEW, NULL);
+            target->MouseMoved(local, target == under ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, NULL);
         return;
     }
     case B_WINDOW_ACTIVATED: {

@@ -1,6 +1,7 @@
 #include "WindowCore.h"
 
 #include <Application.h>
+#include <Control.h>
 #include <View.h>
 
 #include "../app/AppCore.h"
@@ -64,6 +65,58 @@ BRect WindowCore::Frame() const {
 void WindowCore::SetFrame(BRect frame) {
     std::lock_guard<std::mutex> guard(fSettingsMutex);
     fFrame = frame;
+}
+
+void WindowCore::SetWantsText(bool wants) {
+    if (wantsText.exchange(wants) == wants)
+        return;
+    if (fDisplay != NULL)
+        fDisplay->TextInputChanged(this);
+}
+
+static void collect_navigable(BView* view, std::vector<BView*>& out) {
+    for (int32 i = 0; i < view->CountChildren(); i++) {
+        BView* child = view->ChildAt(i);
+        if (child->IsHidden())
+            continue;
+        BControl* control = dynamic_cast<BControl*>(child);
+        if ((child->Flags() & B_NAVIGABLE) != 0 && (control == NULL || control->IsEnabled()))
+            out.push_back(child);
+        collect_navigable(child, out);
+    }
+}
+
+void WindowCore::Navigate(BView* from, bool forward) {
+    std::vector<BView*> views;
+    collect_navigable(top, views);
+    if (views.empty())
+        return;
+    // A view inside a navigable one (the field of a text control) stands for its owner.
+    int32 at = -1;
+    for (BView* v = from; v != NULL && at < 0; v = v->Parent()) {
+        auto it = std::find(views.begin(), views.end(), v);
+        if (it != views.end())
+            at = static_cast<int32>(it - views.begin());
+    }
+    int32 count = static_cast<int32>(views.size());
+    int32 next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+    views[static_cast<size_t>(next)]->MakeFocus(true);
+}
+
+bool WindowCore::BlockedByModal() const {
+    if (feel == B_MODAL_APP_WINDOW_FEEL)
+        return false;
+    AppCore* app = AppCore::Current();
+    if (app == NULL)
+        return false;
+    bool blocked = false;
+    for (WindowCore* window : app->Windows()) {
+        if (window != this && window->feel == B_MODAL_APP_WINDOW_FEEL &&
+            window->showLevel.load() <= 0)
+            blocked = true;
+        window->Release();
+    }
+    return blocked;
 }
 
 void WindowCore::ResizeSurface(int32 width, int32 height) {

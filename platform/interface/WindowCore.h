@@ -47,8 +47,19 @@ public:
     BMenuBar* menuTracker = NULL;
     BView* popup = NULL;
     bool active = false;
-    int32 showLevel = 1;
+    // Read by other windows' threads, which must know whether a modal window is up.
+    std::atomic<int32> showLevel{1};
+    std::atomic<bool> wantsText{false};
+    // The view that took a mouse press gets the moves and the release.
+    BView* mouseCapture = NULL;
     int32 updatesDisabled = 0;
+
+    // The focus is a text field, which wants text input from the keyboard.
+    void SetWantsText(bool wants);
+    // Moves the focus to the next (or previous) navigable view after `from`.
+    void Navigate(BView* from, bool forward);
+    // Whether input to this window is blocked by another window that is modal to it.
+    bool BlockedByModal() const;
 
     Surface& TheSurface() { return fSurface; }
     void ResizeSurface(int32 width, int32 height);

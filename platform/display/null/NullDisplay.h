@@ -20,6 +20,7 @@ public:
     void WindowShown(WindowCore* window) override;
     void WindowHidden(WindowCore* window) override;
     void WindowGone(WindowCore* window) override;
+    void TextInputChanged(WindowCore*) override {}
     void Publish(WindowCore* window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
 

@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include "../../app/AppCore.h"
+#include "../../app/SystemClipboard.h"
 #include "../../interface/WindowCore.h"
 
 #include <algorithm>
@@ -126,6 +127,42 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
         Wake();
 }
 
+void SdlDisplay::TextInputChanged(WindowCore*) {
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fChangesPending = true;
+    }
+    Wake();
+}
+
+void SdlDisplay::_SyncTextInput() {
+    bool wanted = fActive != NULL && fActive->wantsText.load();
+    if (wanted == fTextInputOn)
+        return;
+    fTextInputOn = wanted;
+    fInput.textInput = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlDisplay::_SyncClipboard(bool desktopChanged) {
+    if (desktopChanged || !fClipboardRead) {
+        fClipboardRead = true;
+        if (SDL_HasClipboardText()) {
+            char* text = SDL_GetClipboardText();
+            if (text != NULL) {
+                SystemClipboard::SetFromDesktop(text);
+                SDL_free(text);
+            }
+        }
+    }
+    std::string outgoing;
+    if (SystemClipboard::TakeOutgoing(&outgoing))
+        SDL_SetClipboardText(outgoing.c_str());
+}
+
 static void post_activation(WindowCore* window, bool active) {
     BMessage message(B_WINDOW_ACTIVATED);
     message.AddBool("active", active);
@@ -150,6 +187,7 @@ void SdlDisplay::_Activate(WindowCore* window) {
 
 void SdlDisplay::_ApplyChanges() {
     fChangesPending = false;
+    _SyncTextInput();
     for (SDL_Window* window : fDoomed)
         SDL_DestroyWindow(window);
     fDoomed.clear();
@@ -176,6 +214,9 @@ void SdlDisplay::_ApplyChanges() {
             continue;
         native.shown = native.wanted;
         if (native.shown) {
+            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty() &&
+                fWindows[fStack.back()].window != NULL)
+                SDL_SetWindowModalFor(native.window, fWindows[fStack.back()].window);
             SDL_ShowWindow(native.window);
             native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
             fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
@@ -235,6 +276,10 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
         fWakePosted.store(false);
         return;
     }
+    if (event.type == SDL_CLIPBOARDUPDATE) {
+        _SyncClipboard(true);
+        return;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         WindowCore* core = _Find(event.window.windowID);
         if (core == NULL)
@@ -263,10 +308,22 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
             if ((core->flags & B_NOT_CLOSABLE) != 0)
                 return;
             break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: {
             translate_event(event, fInput);
-            _Activate(core);
+            // A modal window stays in front of the application's other windows.
+            WindowCore* modal = NULL;
+            for (WindowCore* shown : fStack) {
+                if (shown->feel == B_MODAL_APP_WINDOW_FEEL)
+                    modal = shown;
+            }
+            if (modal != NULL && modal != core) {
+                fActive = NULL;
+                _Activate(modal);
+            } else {
+                _Activate(core);
+            }
             return;
+        }
         case SDL_WINDOWEVENT_FOCUS_LOST:
             translate_event(event, fInput);
             if (fActive == core) {
@@ -298,6 +355,8 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
             std::lock_guard<std::mutex> guard(fMutex);
             if (fChangesPending)
                 _ApplyChanges();
+            _SyncTextInput();
+            _SyncClipboard(false);
             bigtime_t now = system_time();
             bool dirty = false;
             for (const auto& entry : fWindows)

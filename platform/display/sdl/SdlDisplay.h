@@ -25,6 +25,7 @@ public:
     void WindowShown(WindowCore* window) override;
     void WindowHidden(WindowCore* window) override;
     void WindowGone(WindowCore* window) override;
+    void TextInputChanged(WindowCore* window) override;
     void Publish(WindowCore* window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
 
@@ -45,6 +46,9 @@ private:
     void _Present();
     void _Dispatch(const SDL_Event& event, AppCore& application);
     void _Activate(WindowCore* window);
+    // Text input follows the active window's focus; the clipboard goes both ways.
+    void _SyncTextInput();
+    void _SyncClipboard(bool desktopChanged);
     WindowCore* _Find(uint32 id) const;
 
     std::mutex fMutex;
@@ -54,6 +58,8 @@ private:
     std::vector<WindowCore*> fStack;
     WindowCore* fActive = NULL;
     bool fChangesPending = false;
+    bool fTextInputOn = false;
+    bool fClipboardRead = false;
 
     InputState fInput;
     uint32 fWakeEvent;
