@@ -27,7 +27,9 @@ void player::setup() {
     direction = static_cast<cardinal>((random() % 4) + 1);
 }
 
-GameHandler::GameHandler() : players(0), dummy(0) { setupgame(); }
+GameHandler::GameHandler() : players(0), dummy(0) {
+    setupgame();
+}
 
 GameHandler::~GameHandler() {}
 
@@ -116,7 +118,9 @@ void GameHandler::pulse(BView* drawview, BWindow* ender) {
         ender->PostMessage('endg');
 }
 
-void GameView::KeyDown(const char* bytes, int32 numBytes) { Game.KeyPress(bytes[0]); }
+void GameView::KeyDown(const char* bytes, int32 numBytes) {
+    Game.KeyPress(bytes[0]);
+}
 
 void GameWindow::MessageReceived(BMessage* message) {
     switch (message->what) {

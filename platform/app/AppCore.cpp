@@ -24,7 +24,9 @@ AppCore::~AppCore() {
     delete fDisplay;
 }
 
-AppCore* AppCore::Current() { return sCurrent.load(); }
+AppCore* AppCore::Current() {
+    return sCurrent.load();
+}
 
 void AppCore::Wake() {
     LooperCore::Wake();

@@ -9,7 +9,9 @@ using BPrivate::WindowCore;
 
 BApplication* be_app = NULL;
 
-BApplication::BApplication(const char* signature) : BLooper(signature) { _Init(signature, NULL); }
+BApplication::BApplication(const char* signature) : BLooper(signature) {
+    _Init(signature, NULL);
+}
 
 BApplication::BApplication(const char* signature, status_t* error) : BLooper(signature) {
     _Init(signature, error);
@@ -38,7 +40,9 @@ thread_id BApplication::Run() {
     return fAppCore->ThreadId();
 }
 
-void BApplication::Quit() { fAppCore->RequestQuit(); }
+void BApplication::Quit() {
+    fAppCore->RequestQuit();
+}
 
 bool BApplication::QuitRequested() {
     for (WindowCore* window : fAppCore->Windows()) {
@@ -65,7 +69,9 @@ void BApplication::AboutRequested() {}
 
 void BApplication::Pulse() {}
 
-void BApplication::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
+void BApplication::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
     if (handler != this) {
@@ -89,7 +95,9 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
     }
 }
 
-int32 BApplication::CountWindows() const { return fAppCore->CountWindows(); }
+int32 BApplication::CountWindows() const {
+    return fAppCore->CountWindows();
+}
 
 BWindow* BApplication::WindowAt(int32 index) const {
     std::vector<WindowCore*> windows = fAppCore->Windows();
@@ -101,8 +109,14 @@ BWindow* BApplication::WindowAt(int32 index) const {
     return found;
 }
 
-const char* BApplication::Signature() const { return fAppCore->signature.c_str(); }
+const char* BApplication::Signature() const {
+    return fAppCore->signature.c_str();
+}
 
-bool BApplication::IsLaunching() const { return fAppCore->launching; }
+bool BApplication::IsLaunching() const {
+    return fAppCore->launching;
+}
 
-void BApplication::SetPulseRate(bigtime_t rate) { fAppCore->SetPulseInterval(rate); }
+void BApplication::SetPulseRate(bigtime_t rate) {
+    fAppCore->SetPulseInterval(rate);
+}

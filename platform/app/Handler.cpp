@@ -23,7 +23,9 @@ void BHandler::SetName(const char* name) {
     fName = name != NULL ? strdup(name) : NULL;
 }
 
-bool BHandler::LockLooper() { return fLooper != NULL && fLooper->Lock(); }
+bool BHandler::LockLooper() {
+    return fLooper != NULL && fLooper->Lock();
+}
 
 status_t BHandler::LockLooperWithTimeout(bigtime_t timeout) {
     return fLooper != NULL ? fLooper->LockWithTimeout(timeout) : B_BAD_VALUE;

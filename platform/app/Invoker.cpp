@@ -4,13 +4,14 @@
 
 BInvoker::BInvoker() : fMessage(NULL), fTargetHandler(NULL), fTargetLooper(NULL) {}
 
-BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-    : BInvoker() {
+BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper) : BInvoker() {
     SetMessage(message);
     SetTarget(handler, looper);
 }
 
-BInvoker::~BInvoker() { delete fMessage; }
+BInvoker::~BInvoker() {
+    delete fMessage;
+}
 
 status_t BInvoker::SetMessage(BMessage* message) {
     if (message != fMessage)

@@ -19,7 +19,9 @@ BLooper::~BLooper() {
     fCore->Release();
 }
 
-status_t BLooper::PostMessage(uint32 command) { return _Post(new BMessage(command), NULL); }
+status_t BLooper::PostMessage(uint32 command) {
+    return _Post(new BMessage(command), NULL);
+}
 
 status_t BLooper::PostMessage(BMessage* message) {
     if (message == NULL)
@@ -50,7 +52,9 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler) {
     handler->MessageReceived(message);
 }
 
-void BLooper::MessageReceived(BMessage* message) { BHandler::MessageReceived(message); }
+void BLooper::MessageReceived(BMessage* message) {
+    BHandler::MessageReceived(message);
+}
 
 BMessage* BLooper::DetachCurrentMessage() {
     BMessage* message = fCurrentMessage;
@@ -74,14 +78,18 @@ bool BLooper::RemoveHandler(BHandler* handler) {
     return true;
 }
 
-int32 BLooper::CountHandlers() const { return fCore->CountHandlers() + 1; }
+int32 BLooper::CountHandlers() const {
+    return fCore->CountHandlers() + 1;
+}
 
 void BLooper::_SetCore(LooperCore* core) {
     fCore->Release();
     fCore = core;
 }
 
-thread_id BLooper::Run() { return fCore->StartThread(); }
+thread_id BLooper::Run() {
+    return fCore->StartThread();
+}
 
 void BLooper::Quit() {
     if (fCore->IsLooperThread())
@@ -90,20 +98,34 @@ void BLooper::Quit() {
         fCore->QuitAndDestroy();
 }
 
-bool BLooper::QuitRequested() { return true; }
+bool BLooper::QuitRequested() {
+    return true;
+}
 
-bool BLooper::Lock() { return fCore->Lock().Lock(); }
+bool BLooper::Lock() {
+    return fCore->Lock().Lock();
+}
 
-void BLooper::Unlock() { fCore->Lock().Unlock(); }
+void BLooper::Unlock() {
+    fCore->Lock().Unlock();
+}
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout) {
     return fCore->Lock().LockWithTimeout(timeout);
 }
 
-bool BLooper::IsLocked() const { return fCore->Lock().IsLockedByCaller(); }
+bool BLooper::IsLocked() const {
+    return fCore->Lock().IsLockedByCaller();
+}
 
-thread_id BLooper::LockingThread() const { return fCore->Lock().Holder(); }
+thread_id BLooper::LockingThread() const {
+    return fCore->Lock().Holder();
+}
 
-int32 BLooper::CountLocks() const { return fCore->Lock().CountLocks(); }
+int32 BLooper::CountLocks() const {
+    return fCore->Lock().CountLocks();
+}
 
-thread_id BLooper::Thread() const { return fCore->ThreadId(); }
+thread_id BLooper::Thread() const {
+    return fCore->ThreadId();
+}

@@ -11,13 +11,16 @@ using BPrivate::MessageFields;
 
 BMessage::BMessage() : what(0), fFields(new MessageFields), fTarget(NULL), fDelivered(false) {}
 
-BMessage::BMessage(uint32 command) : what(command), fFields(new MessageFields), fTarget(NULL), fDelivered(false) {}
+BMessage::BMessage(uint32 command)
+    : what(command), fFields(new MessageFields), fTarget(NULL), fDelivered(false) {}
 
 BMessage::BMessage(const BMessage& other)
     : what(other.what), fFields(new MessageFields(*other.fFields)), fTarget(NULL),
       fDelivered(false) {}
 
-BMessage::~BMessage() { delete fFields; }
+BMessage::~BMessage() {
+    delete fFields;
+}
 
 BMessage& BMessage::operator=(const BMessage& other) {
     if (this != &other) {
@@ -66,7 +69,9 @@ int32 BMessage::CountNames(type_code type) const {
     return count;
 }
 
-bool BMessage::IsEmpty() const { return fFields->Fields().empty(); }
+bool BMessage::IsEmpty() const {
+    return fFields->Fields().empty();
+}
 
 status_t BMessage::MakeEmpty() {
     fFields->Clear();
@@ -165,7 +170,8 @@ status_t BMessage::_FindFixed(const char* name, type_code type, int32 index, T* 
     return B_OK;
 }
 
-template <typename T> status_t BMessage::_Replace(const char* name, type_code type, const T& value) {
+template <typename T>
+status_t BMessage::_Replace(const char* name, type_code type, const T& value) {
     return ReplaceData(name, type, 0, &value, sizeof(T));
 }
 

@@ -43,7 +43,9 @@ int32 BMessageQueue::CountMessages() const {
     return static_cast<int32>(fList->messages.size());
 }
 
-bool BMessageQueue::IsEmpty() const { return CountMessages() == 0; }
+bool BMessageQueue::IsEmpty() const {
+    return CountMessages() == 0;
+}
 
 BMessage* BMessageQueue::FindMessage(int32 index) const {
     std::lock_guard<std::mutex> guard(fList->mutex);
@@ -70,8 +72,14 @@ BMessage* BMessageQueue::NextMessage() {
     return message;
 }
 
-bool BMessageQueue::Lock() { return fList->userLock.Lock(); }
+bool BMessageQueue::Lock() {
+    return fList->userLock.Lock();
+}
 
-void BMessageQueue::Unlock() { fList->userLock.Unlock(); }
+void BMessageQueue::Unlock() {
+    fList->userLock.Unlock();
+}
 
-bool BMessageQueue::IsLocked() const { return fList->userLock.IsLockedByCaller(); }
+bool BMessageQueue::IsLocked() const {
+    return fList->userLock.IsLockedByCaller();
+}

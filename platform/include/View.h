@@ -18,8 +18,7 @@ class ViewTree;
 // Resizing modes pack four edge rules: top in bits 12-15, left 8-11, bottom 4-7, right 0-3.
 enum { _VIEW_TOP_ = 1, _VIEW_LEFT_ = 2, _VIEW_BOTTOM_ = 3, _VIEW_RIGHT_ = 4, _VIEW_CENTER_ = 5 };
 
-#define _rule_(top, left, bottom, right)                                                     \
-    (((top) << 12) | ((left) << 8) | ((bottom) << 4) | (right))
+#define _rule_(top, left, bottom, right) (((top) << 12) | ((left) << 8) | ((bottom) << 4) | (right))
 
 #define B_FOLLOW_NONE 0
 #define B_FOLLOW_ALL_SIDES _rule_(_VIEW_TOP_, _VIEW_LEFT_, _VIEW_BOTTOM_, _VIEW_RIGHT_)

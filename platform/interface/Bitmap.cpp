@@ -29,15 +29,25 @@ status_t BBitmap::InitCheck() const {
     return fState->surface.bits != NULL ? B_OK : B_BAD_VALUE;
 }
 
-bool BBitmap::IsValid() const { return InitCheck() == B_OK; }
+bool BBitmap::IsValid() const {
+    return InitCheck() == B_OK;
+}
 
-void* BBitmap::Bits() const { return fState->surface.bits; }
+void* BBitmap::Bits() const {
+    return fState->surface.bits;
+}
 
-int32 BBitmap::BitsLength() const { return static_cast<int32>(fState->storage.size()); }
+int32 BBitmap::BitsLength() const {
+    return static_cast<int32>(fState->storage.size());
+}
 
-int32 BBitmap::BytesPerRow() const { return fState->surface.bytesPerRow; }
+int32 BBitmap::BytesPerRow() const {
+    return fState->surface.bytesPerRow;
+}
 
-color_space BBitmap::ColorSpace() const { return fState->surface.space; }
+color_space BBitmap::ColorSpace() const {
+    return fState->surface.space;
+}
 
 BRect BBitmap::Bounds() const {
     return BRect(0, 0, fState->surface.width - 1, fState->surface.height - 1);
@@ -52,8 +62,8 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space)
 }
 
 void BBitmap::AddChild(BView* view) {
-    if (view == NULL || !fState->acceptsViews || view->Parent() != NULL ||
-        view->Window() != NULL || view->fBitmap != NULL)
+    if (view == NULL || !fState->acceptsViews || view->Parent() != NULL || view->Window() != NULL ||
+        view->fBitmap != NULL)
         return;
     fState->views.push_back(view);
     view->_Attach(NULL, this);
@@ -69,7 +79,9 @@ bool BBitmap::RemoveChild(BView* view) {
     return true;
 }
 
-int32 BBitmap::CountChildren() const { return static_cast<int32>(fState->views.size()); }
+int32 BBitmap::CountChildren() const {
+    return static_cast<int32>(fState->views.size());
+}
 
 BView* BBitmap::ChildAt(int32 index) const {
     if (index < 0 || index >= CountChildren())
@@ -85,8 +97,14 @@ BView* BBitmap::FindView(const char* name) const {
     return NULL;
 }
 
-bool BBitmap::Lock() { return fState->lock.Lock(); }
+bool BBitmap::Lock() {
+    return fState->lock.Lock();
+}
 
-void BBitmap::Unlock() { fState->lock.Unlock(); }
+void BBitmap::Unlock() {
+    fState->lock.Unlock();
+}
 
-bool BBitmap::IsLocked() const { return fState->lock.IsLockedByCaller(); }
+bool BBitmap::IsLocked() const {
+    return fState->lock.IsLockedByCaller();
+}

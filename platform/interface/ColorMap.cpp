@@ -32,10 +32,9 @@ struct Tables {
             uint8 v = static_cast<uint8>((255 * k + 16) / 33);
             colors[n++] = make_color(v, v, v);
         }
-        static const rgb_color extras[] = {{216, 216, 216, 255}, {232, 232, 232, 255},
-                                           {184, 184, 184, 255}, {96, 96, 96, 255},
-                                           {255, 203, 0, 255},   {0, 0, 229, 255},
-                                           {119, 116, 119, 255}};
+        static const rgb_color extras[] = {
+            {216, 216, 216, 255}, {232, 232, 232, 255}, {184, 184, 184, 255}, {96, 96, 96, 255},
+            {255, 203, 0, 255},   {0, 0, 229, 255},     {119, 116, 119, 255}};
         for (const rgb_color& c : extras)
             colors[n++] = c;
 
@@ -59,9 +58,13 @@ const Tables& tables() {
 
 } // namespace
 
-const rgb_color* ColorMap::Colors() { return tables().colors; }
+const rgb_color* ColorMap::Colors() {
+    return tables().colors;
+}
 
-const uint32* ColorMap::Pixels() { return tables().pixels; }
+const uint32* ColorMap::Pixels() {
+    return tables().pixels;
+}
 
 uint8 ColorMap::IndexFor(rgb_color color) {
     const Tables& t = tables();

@@ -12,9 +12,13 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
     : BView(frame, name, resizingMode, flags), BInvoker(message, NULL),
       fLabel(label != NULL ? strdup(label) : NULL), fValue(B_CONTROL_OFF), fEnabled(true) {}
 
-BControl::~BControl() { free(fLabel); }
+BControl::~BControl() {
+    free(fLabel);
+}
 
-void BControl::AttachedToWindow() { SetViewColor(_Background()); }
+void BControl::AttachedToWindow() {
+    SetViewColor(_Background());
+}
 
 rgb_color BControl::_Background() const {
     return Parent() != NULL ? Parent()->ViewColor() : BPrivate::ControlLook::kPanel;
@@ -26,7 +30,9 @@ void BControl::MakeFocus(bool focus) {
     Invalidate();
 }
 
-void BControl::MessageReceived(BMessage* message) { BView::MessageReceived(message); }
+void BControl::MessageReceived(BMessage* message) {
+    BView::MessageReceived(message);
+}
 
 void BControl::SetLabel(const char* label) {
     free(fLabel);
@@ -50,7 +56,9 @@ void BControl::SetEnabled(bool enabled) {
     Invalidate();
 }
 
-BLooper* BControl::_DefaultLooper() const { return Window(); }
+BLooper* BControl::_DefaultLooper() const {
+    return Window();
+}
 
 status_t BControl::Invoke(BMessage* message) {
     BMessage* base = message != NULL ? message : Message();

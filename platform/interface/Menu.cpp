@@ -25,9 +25,13 @@ BMenu::~BMenu() {
     free(fItems);
 }
 
-void BMenu::AttachedToWindow() { _Layout(); }
+void BMenu::AttachedToWindow() {
+    _Layout();
+}
 
-bool BMenu::AddItem(BMenuItem* item) { return AddItem(item, fItemCount); }
+bool BMenu::AddItem(BMenuItem* item) {
+    return AddItem(item, fItemCount);
+}
 
 bool BMenu::AddItem(BMenuItem* item, int32 index) {
     if (item == NULL || item->fMenu != NULL || index < 0 || index > fItemCount)
@@ -49,7 +53,9 @@ bool BMenu::AddItem(BMenuItem* item, int32 index) {
     return true;
 }
 
-bool BMenu::AddItem(BMenu* submenu) { return AddItem(submenu, fItemCount); }
+bool BMenu::AddItem(BMenu* submenu) {
+    return AddItem(submenu, fItemCount);
+}
 
 bool BMenu::AddItem(BMenu* submenu, int32 index) {
     if (submenu == NULL || submenu->fSuperitem != NULL)
@@ -64,7 +70,9 @@ bool BMenu::AddItem(BMenu* submenu, int32 index) {
     return true;
 }
 
-bool BMenu::AddSeparatorItem() { return AddItem(new BSeparatorItem); }
+bool BMenu::AddSeparatorItem() {
+    return AddItem(new BSeparatorItem);
+}
 
 BMenuItem* BMenu::RemoveItem(int32 index) {
     if (index < 0 || index >= fItemCount)
@@ -80,13 +88,17 @@ BMenuItem* BMenu::RemoveItem(int32 index) {
     return item;
 }
 
-bool BMenu::RemoveItem(BMenuItem* item) { return RemoveItem(IndexOf(item)) != NULL; }
+bool BMenu::RemoveItem(BMenuItem* item) {
+    return RemoveItem(IndexOf(item)) != NULL;
+}
 
 BMenuItem* BMenu::ItemAt(int32 index) const {
     return index >= 0 && index < fItemCount ? fItems[index] : NULL;
 }
 
-int32 BMenu::CountItems() const { return fItemCount; }
+int32 BMenu::CountItems() const {
+    return fItemCount;
+}
 
 int32 BMenu::IndexOf(BMenuItem* item) const {
     for (int32 i = 0; i < fItemCount; i++) {
@@ -146,7 +158,9 @@ bool BMenu::IsEnabled() const {
     return super == NULL || super->IsEnabled();
 }
 
-BMenu* BMenu::Supermenu() const { return fSuperitem != NULL ? fSuperitem->Menu() : NULL; }
+BMenu* BMenu::Supermenu() const {
+    return fSuperitem != NULL ? fSuperitem->Menu() : NULL;
+}
 
 BWindow* BMenu::_OwnerWindow() const {
     for (const BMenu* menu = this; menu != NULL; menu = menu->Supermenu()) {

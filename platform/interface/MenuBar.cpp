@@ -19,7 +19,9 @@ BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layo
     SetResizingMode(resizingMode);
 }
 
-BMenuBar::~BMenuBar() { _CloseMenus(); }
+BMenuBar::~BMenuBar() {
+    _CloseMenus();
+}
 
 void BMenuBar::AttachedToWindow() {
     if (fResizeToFit && Parent() != NULL) {

@@ -19,11 +19,9 @@ BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32
       fMenu(NULL), fShortcut(shortcut), fModifiers(modifiers), fEnabled(true), fMarked(false) {}
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : BInvoker(message, NULL), fLabel(strdup(submenu != NULL && submenu->Name() != NULL
-                                                 ? submenu->Name()
-                                                 : "")),
-      fSubmenu(submenu), fMenu(NULL), fShortcut(0), fModifiers(0), fEnabled(true),
-      fMarked(false) {
+    : BInvoker(message, NULL),
+      fLabel(strdup(submenu != NULL && submenu->Name() != NULL ? submenu->Name() : "")),
+      fSubmenu(submenu), fMenu(NULL), fShortcut(0), fModifiers(0), fEnabled(true), fMarked(false) {
     if (submenu != NULL)
         submenu->fSuperitem = this;
 }
@@ -82,7 +80,9 @@ char BMenuItem::Shortcut(uint32* modifiers) const {
     return fShortcut;
 }
 
-bool BMenuItem::IsSelected() const { return fMenu != NULL && fMenu->_Selected() == this; }
+bool BMenuItem::IsSelected() const {
+    return fMenu != NULL && fMenu->_Selected() == this;
+}
 
 BLooper* BMenuItem::_DefaultLooper() const {
     return fMenu != NULL ? fMenu->_OwnerWindow() : NULL;
@@ -144,7 +144,9 @@ void BMenuItem::Draw() {
     }
 }
 
-BSeparatorItem::BSeparatorItem() : BMenuItem("", NULL) { BMenuItem::SetEnabled(false); }
+BSeparatorItem::BSeparatorItem() : BMenuItem("", NULL) {
+    BMenuItem::SetEnabled(false);
+}
 
 BSeparatorItem::~BSeparatorItem() {}
 

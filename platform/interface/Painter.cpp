@@ -4,8 +4,8 @@
 #include "TextEngine.h"
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace BPrivate {
@@ -150,8 +150,7 @@ void Painter::StrokeRect(IntRect r) {
         return;
     _Span(r.left, r.right, r.top);
     _Span(r.left, r.right, r.bottom);
-    for (int32 y = std::max(r.top + 1, fClip.top); y <= std::min(r.bottom - 1, fClip.bottom);
-         y++) {
+    for (int32 y = std::max(r.top + 1, fClip.top); y <= std::min(r.bottom - 1, fClip.bottom); y++) {
         _Plot(r.left, y);
         _Plot(r.right, y);
     }
@@ -249,8 +248,8 @@ void Painter::CopyPixels(const Surface& from, IntRect source, int32 x, int32 y) 
     const uint32* map = ColorMap::Pixels();
     for (int32 row = 0; row < destination.Height(); row++) {
         const uint8* in = from.Row(sy + row) + static_cast<ptrdiff_t>(sx) * fromBpp;
-        uint8* out = fTarget.Row(destination.top + row) +
-                     static_cast<ptrdiff_t>(destination.left) * toBpp;
+        uint8* out =
+            fTarget.Row(destination.top + row) + static_cast<ptrdiff_t>(destination.left) * toBpp;
         if (fromBpp == toBpp) {
             memcpy(out, in, static_cast<size_t>(width) * toBpp);
         } else if (fromBpp == 1) {
@@ -291,7 +290,9 @@ void Painter::DrawMask(const TextMask& mask, int32 x, int32 y, rgb_color color) 
             } else {
                 uint32* pixel = reinterpret_cast<uint32*>(row) + px;
                 uint32 old = *pixel;
-                auto mix = [a](uint32 from, uint32 to) { return (from * (255 - a) + to * a + 127) / 255; };
+                auto mix = [a](uint32 from, uint32 to) {
+                    return (from * (255 - a) + to * a + 127) / 255;
+                };
                 uint32 b = mix(old & 0xff, color.blue);
                 uint32 g = mix((old >> 8) & 0xff, color.green);
                 uint32 r = mix((old >> 16) & 0xff, color.red);

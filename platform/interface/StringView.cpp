@@ -10,7 +10,9 @@ BStringView::BStringView(BRect frame, const char* name, const char* text, uint32
     : BView(frame, name, resizingMode, flags), fText(text != NULL ? strdup(text) : NULL),
       fAlignment(B_ALIGN_LEFT) {}
 
-BStringView::~BStringView() { free(fText); }
+BStringView::~BStringView() {
+    free(fText);
+}
 
 void BStringView::AttachedToWindow() {
     if (Parent() != NULL)

@@ -26,7 +26,9 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl() {}
 
-void BTextControl::AttachedToWindow() { BControl::AttachedToWindow(); }
+void BTextControl::AttachedToWindow() {
+    BControl::AttachedToWindow();
+}
 
 void BTextControl::Draw(BRect) {
     BRect bounds = Bounds();
@@ -38,7 +40,9 @@ void BTextControl::MouseDown(BPoint) {
         fEntry->MakeFocus(true);
 }
 
-void BTextControl::MakeFocus(bool focus) { fEntry->MakeFocus(focus); }
+void BTextControl::MakeFocus(bool focus) {
+    fEntry->MakeFocus(focus);
+}
 
 void BTextControl::SetEnabled(bool enabled) {
     BControl::SetEnabled(enabled);
@@ -50,7 +54,9 @@ void BTextControl::SetText(const char* text) {
     fEntry->Changed();
 }
 
-const char* BTextControl::Text() const { return fEntry->Editor().Text().c_str(); }
+const char* BTextControl::Text() const {
+    return fEntry->Editor().Text().c_str();
+}
 
 void BTextControl::SetDivider(float position) {
     fDivider = std::fmax(0, position);
@@ -60,4 +66,6 @@ void BTextControl::SetDivider(float position) {
     Invalidate();
 }
 
-BView* BTextControl::TextView() const { return fEntry; }
+BView* BTextControl::TextView() const {
+    return fEntry;
+}

@@ -4,7 +4,9 @@
 
 namespace BPrivate {
 
-static bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+static bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
 
 static bool is_word(const std::string& text, int32 offset) {
     unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
@@ -101,9 +103,13 @@ void TextEditor::Right(bool extend) {
         SetCaret(NextBoundary(fCaret), extend);
 }
 
-void TextEditor::Home(bool extend) { SetCaret(0, extend); }
+void TextEditor::Home(bool extend) {
+    SetCaret(0, extend);
+}
 
-void TextEditor::End(bool extend) { SetCaret(static_cast<int32>(fText.size()), extend); }
+void TextEditor::End(bool extend) {
+    SetCaret(static_cast<int32>(fText.size()), extend);
+}
 
 void TextEditor::SelectAll() {
     fAnchor = 0;

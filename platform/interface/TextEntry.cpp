@@ -105,7 +105,9 @@ void TextEntry::MouseMoved(BPoint where, uint32, const BMessage*) {
     Changed();
 }
 
-void TextEntry::MouseUp(BPoint) { fSelecting = false; }
+void TextEntry::MouseUp(BPoint) {
+    fSelecting = false;
+}
 
 bool TextEntry::_Shortcut(char key) {
     switch (key) {
@@ -207,7 +209,9 @@ void TextEntry::Pulse() {
     Invalidate();
 }
 
-void TextEntry::WindowActivated(bool) { Invalidate(); }
+void TextEntry::WindowActivated(bool) {
+    Invalidate();
+}
 
 void TextEntry::SetEnabled(bool enabled) {
     fEnabled = enabled;

@@ -58,7 +58,9 @@ void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
 void BView::WindowActivated(bool) {}
 
-void BView::MessageReceived(BMessage* message) { BHandler::MessageReceived(message); }
+void BView::MessageReceived(BMessage* message) {
+    BHandler::MessageReceived(message);
+}
 
 void BView::MakeFocus(bool focus) {
     if (fWindow == NULL)
@@ -76,13 +78,21 @@ void BView::MakeFocus(bool focus) {
     }
 }
 
-bool BView::IsFocus() const { return fWindow != NULL && fWindow->_Core()->focus == this; }
+bool BView::IsFocus() const {
+    return fWindow != NULL && fWindow->_Core()->focus == this;
+}
 
-void BView::SetFlags(uint32 flags) { fFlags = flags; }
+void BView::SetFlags(uint32 flags) {
+    fFlags = flags;
+}
 
-void BView::SetResizingMode(uint32 mode) { fResizingMode = mode; }
+void BView::SetResizingMode(uint32 mode) {
+    fResizingMode = mode;
+}
 
-void BView::SetViewColor(rgb_color color) { fViewColor = color; }
+void BView::SetViewColor(rgb_color color) {
+    fViewColor = color;
+}
 
 bool BView::IsHidden() const {
     for (const BView* view = this; view != NULL; view = view->fParent) {
@@ -155,7 +165,9 @@ bool BView::RemoveSelf() {
     return false;
 }
 
-int32 BView::CountChildren() const { return fChildCount; }
+int32 BView::CountChildren() const {
+    return fChildCount;
+}
 
 BView* BView::ChildAt(int32 index) const {
     return index >= 0 && index < fChildCount ? fChildren[index] : NULL;
@@ -242,7 +254,9 @@ void BView::MoveTo(BPoint where) {
         FrameMoved(where);
 }
 
-void BView::MoveBy(float dx, float dy) { MoveTo(fFrame.LeftTop() + BPoint(dx, dy)); }
+void BView::MoveBy(float dx, float dy) {
+    MoveTo(fFrame.LeftTop() + BPoint(dx, dy));
+}
 
 // How one edge of a child follows its parent's growth by `delta`.
 static float follow(uint32 rule, uint32 farRule, float delta) {
@@ -278,20 +292,30 @@ void BView::ResizeTo(float width, float height) {
         FrameResized(width, height);
 }
 
-void BView::ResizeBy(float dx, float dy) { ResizeTo(fFrame.Width() + dx, fFrame.Height() + dy); }
+void BView::ResizeBy(float dx, float dy) {
+    ResizeTo(fFrame.Width() + dx, fFrame.Height() + dy);
+}
 
 void BView::ScrollTo(BPoint where) {
     fScroll = where;
     Invalidate();
 }
 
-void BView::ScrollBy(float dx, float dy) { ScrollTo(fScroll + BPoint(dx, dy)); }
+void BView::ScrollBy(float dx, float dy) {
+    ScrollTo(fScroll + BPoint(dx, dy));
+}
 
-void BView::ConvertToParent(BPoint* point) const { *point = ConvertToParent(*point); }
+void BView::ConvertToParent(BPoint* point) const {
+    *point = ConvertToParent(*point);
+}
 
-BPoint BView::ConvertToParent(BPoint point) const { return point - fScroll + fFrame.LeftTop(); }
+BPoint BView::ConvertToParent(BPoint point) const {
+    return point - fScroll + fFrame.LeftTop();
+}
 
-void BView::ConvertFromParent(BPoint* point) const { *point = ConvertFromParent(*point); }
+void BView::ConvertFromParent(BPoint* point) const {
+    *point = ConvertFromParent(*point);
+}
 
 BPoint BView::ConvertFromParent(BPoint point) const {
     return point - fFrame.LeftTop() + fScroll;
@@ -314,14 +338,18 @@ BRect BView::_VisibleInTarget() const {
     return visible;
 }
 
-void BView::ConvertToScreen(BPoint* point) const { *point = ConvertToScreen(*point); }
+void BView::ConvertToScreen(BPoint* point) const {
+    *point = ConvertToScreen(*point);
+}
 
 BPoint BView::ConvertToScreen(BPoint point) const {
     BPoint inTarget = point + _OriginInTarget();
     return fWindow != NULL ? fWindow->ConvertToScreen(inTarget) : inTarget;
 }
 
-void BView::ConvertFromScreen(BPoint* point) const { *point = ConvertFromScreen(*point); }
+void BView::ConvertFromScreen(BPoint* point) const {
+    *point = ConvertFromScreen(*point);
+}
 
 BPoint BView::ConvertFromScreen(BPoint point) const {
     BPoint inTarget = fWindow != NULL ? fWindow->ConvertFromScreen(point) : point;
@@ -365,7 +393,9 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
         fBitmap->fState->Changed(painter.Touched());
 }
 
-void BView::StrokeLine(BPoint toPoint, pattern p) { StrokeLine(fPenLocation, toPoint, p); }
+void BView::StrokeLine(BPoint toPoint, pattern p) {
+    StrokeLine(fPenLocation, toPoint, p);
+}
 
 void BView::StrokeLine(BPoint start, BPoint end, pattern p) {
     _Paint(p, [&](Painter& painter, BPoint o) {
@@ -382,7 +412,8 @@ void BView::StrokeRect(BRect rect, pattern p) {
 }
 
 void BView::FillRect(BRect rect, pattern p) {
-    _Paint(p, [&](Painter& painter, BPoint o) { painter.FillRect(pixels_of(rect.OffsetByCopy(o))); });
+    _Paint(p,
+           [&](Painter& painter, BPoint o) { painter.FillRect(pixels_of(rect.OffsetByCopy(o))); });
 }
 
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p) {
@@ -423,15 +454,21 @@ void BView::GetFont(BFont* font) const {
         *font = fFont;
 }
 
-void BView::SetFontSize(float size) { fFont.SetSize(size); }
+void BView::SetFontSize(float size) {
+    fFont.SetSize(size);
+}
 
-float BView::StringWidth(const char* string) const { return fFont.StringWidth(string); }
+float BView::StringWidth(const char* string) const {
+    return fFont.StringWidth(string);
+}
 
 float BView::StringWidth(const char* string, int32 length) const {
     return fFont.StringWidth(string, length);
 }
 
-void BView::GetFontHeight(font_height* height) const { fFont.GetHeight(height); }
+void BView::GetFontHeight(font_height* height) const {
+    fFont.GetHeight(height);
+}
 
 void BView::DrawString(const char* string, escapement_delta* delta) {
     DrawString(string, string != NULL ? static_cast<int32>(strlen(string)) : 0, fPenLocation,
@@ -455,13 +492,15 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
     std::shared_ptr<const BPrivate::TextMask> mask =
         engine.Render(text, fFont.Size(), fFont.Face());
     _Paint(B_SOLID_HIGH, [&](Painter& painter, BPoint o) {
-        painter.DrawMask(*mask, pixel_of(location.x + o.x), pixel_of(location.y + o.y) - mask->baseline,
-                         fHighColor);
+        painter.DrawMask(*mask, pixel_of(location.x + o.x),
+                         pixel_of(location.y + o.y) - mask->baseline, fHighColor);
     });
     fPenLocation = BPoint(location.x + static_cast<float>(mask->width), location.y);
 }
 
-void BView::DrawBitmap(const BBitmap* bitmap) { DrawBitmap(bitmap, fPenLocation); }
+void BView::DrawBitmap(const BBitmap* bitmap) {
+    DrawBitmap(bitmap, fPenLocation);
+}
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     if (bitmap == NULL || bitmap->Bits() == NULL)
@@ -495,7 +534,9 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     source->Copied(place);
 }
 
-void BView::Invalidate() { Invalidate(Bounds()); }
+void BView::Invalidate() {
+    Invalidate(Bounds());
+}
 
 void BView::Invalidate(BRect rect) {
     if (fWindow == NULL)

@@ -42,14 +42,13 @@ static window_feel feel_of(window_type type) {
     }
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-                 uint32 workspace)
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
     : BLooper(title) {
     _Init(frame, title, look_of(type), feel_of(type), flags, workspace, type);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
-                 uint32 flags, uint32 workspace)
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                 uint32 workspace)
     : BLooper(title) {
     _Init(frame, title, look, feel, flags, workspace, B_UNTYPED_WINDOW);
 }
@@ -82,7 +81,9 @@ BWindow::~BWindow() {
     fWindowCore->focus = NULL;
 }
 
-WindowCore* BWindow::_Core() const { return fWindowCore; }
+WindowCore* BWindow::_Core() const {
+    return fWindowCore;
+}
 
 // Views below the top view in tree order, each before its children.
 template <typename Visit> static void each_view(BView* view, Visit visit) {
@@ -211,9 +212,13 @@ bool BWindow::_HandleMenuKey(BMessage* message, const char* bytes) {
     return true;
 }
 
-void BWindow::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
+void BWindow::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
 
-bool BWindow::QuitRequested() { return true; }
+bool BWindow::QuitRequested() {
+    return true;
+}
 
 void BWindow::Quit() {
     if (!IsLocked())
@@ -268,13 +273,21 @@ void BWindow::Minimize(bool minimize) {
 
 void BWindow::Zoom() {}
 
-void BWindow::AddChild(BView* child, BView* before) { fWindowCore->top->AddChild(child, before); }
+void BWindow::AddChild(BView* child, BView* before) {
+    fWindowCore->top->AddChild(child, before);
+}
 
-bool BWindow::RemoveChild(BView* child) { return fWindowCore->top->RemoveChild(child); }
+bool BWindow::RemoveChild(BView* child) {
+    return fWindowCore->top->RemoveChild(child);
+}
 
-int32 BWindow::CountChildren() const { return fWindowCore->top->CountChildren(); }
+int32 BWindow::CountChildren() const {
+    return fWindowCore->top->CountChildren();
+}
 
-BView* BWindow::ChildAt(int32 index) const { return fWindowCore->top->ChildAt(index); }
+BView* BWindow::ChildAt(int32 index) const {
+    return fWindowCore->top->ChildAt(index);
+}
 
 BView* BWindow::FindView(const char* name) const {
     BView* top = fWindowCore->top;
@@ -285,15 +298,25 @@ BView* BWindow::FindView(const char* name) const {
     return NULL;
 }
 
-BView* BWindow::FindView(BPoint point) const { return view_at(fWindowCore->top, point); }
+BView* BWindow::FindView(BPoint point) const {
+    return view_at(fWindowCore->top, point);
+}
 
-BView* BWindow::CurrentFocus() const { return fWindowCore->focus; }
+BView* BWindow::CurrentFocus() const {
+    return fWindowCore->focus;
+}
 
-BMenuBar* BWindow::KeyMenuBar() const { return fWindowCore->keyMenuBar; }
+BMenuBar* BWindow::KeyMenuBar() const {
+    return fWindowCore->keyMenuBar;
+}
 
-void BWindow::SetKeyMenuBar(BMenuBar* bar) { fWindowCore->keyMenuBar = bar; }
+void BWindow::SetKeyMenuBar(BMenuBar* bar) {
+    fWindowCore->keyMenuBar = bar;
+}
 
-BRect BWindow::Frame() const { return fWindowCore->Frame(); }
+BRect BWindow::Frame() const {
+    return fWindowCore->Frame();
+}
 
 BRect BWindow::Bounds() const {
     BRect frame = fWindowCore->Frame();
@@ -325,36 +348,62 @@ void BWindow::ResizeBy(float dx, float dy) {
     ResizeTo(frame.Width() + dx, frame.Height() + dy);
 }
 
-void BWindow::ConvertToScreen(BPoint* point) const { *point += Frame().LeftTop(); }
+void BWindow::ConvertToScreen(BPoint* point) const {
+    *point += Frame().LeftTop();
+}
 
-BPoint BWindow::ConvertToScreen(BPoint point) const { return point + Frame().LeftTop(); }
+BPoint BWindow::ConvertToScreen(BPoint point) const {
+    return point + Frame().LeftTop();
+}
 
-void BWindow::ConvertFromScreen(BPoint* point) const { *point -= Frame().LeftTop(); }
+void BWindow::ConvertFromScreen(BPoint* point) const {
+    *point -= Frame().LeftTop();
+}
 
-BPoint BWindow::ConvertFromScreen(BPoint point) const { return point - Frame().LeftTop(); }
+BPoint BWindow::ConvertFromScreen(BPoint point) const {
+    return point - Frame().LeftTop();
+}
 
-const char* BWindow::Title() const { return Name(); }
+const char* BWindow::Title() const {
+    return Name();
+}
 
 void BWindow::SetTitle(const char* title) {
     SetName(title);
     fWindowCore->SetTitle(title);
 }
 
-window_type BWindow::Type() const { return fWindowCore->type; }
+window_type BWindow::Type() const {
+    return fWindowCore->type;
+}
 
-window_look BWindow::Look() const { return fWindowCore->look; }
+window_look BWindow::Look() const {
+    return fWindowCore->look;
+}
 
-window_feel BWindow::Feel() const { return fWindowCore->feel; }
+window_feel BWindow::Feel() const {
+    return fWindowCore->feel;
+}
 
-uint32 BWindow::Flags() const { return fWindowCore->flags; }
+uint32 BWindow::Flags() const {
+    return fWindowCore->flags;
+}
 
-uint32 BWindow::Workspaces() const { return fWindowCore->workspaces; }
+uint32 BWindow::Workspaces() const {
+    return fWindowCore->workspaces;
+}
 
-bool BWindow::IsHidden() const { return fWindowCore->showLevel > 0; }
+bool BWindow::IsHidden() const {
+    return fWindowCore->showLevel > 0;
+}
 
-bool BWindow::IsActive() const { return fWindowCore->active; }
+bool BWindow::IsActive() const {
+    return fWindowCore->active;
+}
 
-bool BWindow::IsFront() const { return fWindowCore->active; }
+bool BWindow::IsFront() const {
+    return fWindowCore->active;
+}
 
 void BWindow::Activate(bool active) {
     BMessage message(B_WINDOW_ACTIVATED);
@@ -362,20 +411,30 @@ void BWindow::Activate(bool active) {
     PostMessage(&message);
 }
 
-void BWindow::SetPulseRate(bigtime_t rate) { fWindowCore->SetPulseInterval(rate); }
+void BWindow::SetPulseRate(bigtime_t rate) {
+    fWindowCore->SetPulseInterval(rate);
+}
 
-bigtime_t BWindow::PulseRate() const { return fWindowCore->PulseInterval(); }
+bigtime_t BWindow::PulseRate() const {
+    return fWindowCore->PulseInterval();
+}
 
-void BWindow::UpdateIfNeeded() { fWindowCore->Update(); }
+void BWindow::UpdateIfNeeded() {
+    fWindowCore->Update();
+}
 
-void BWindow::DisableUpdates() { fWindowCore->updatesDisabled++; }
+void BWindow::DisableUpdates() {
+    fWindowCore->updatesDisabled++;
+}
 
 void BWindow::EnableUpdates() {
     if (fWindowCore->updatesDisabled > 0)
         fWindowCore->updatesDisabled--;
 }
 
-bool BWindow::NeedsUpdate() const { return fWindowCore->NeedsUpdate(); }
+bool BWindow::NeedsUpdate() const {
+    return fWindowCore->NeedsUpdate();
+}
 
 void BWindow::Sync() const {}
 

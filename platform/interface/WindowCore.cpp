@@ -37,8 +37,7 @@ static void add_coalesced(std::vector<IntRect>& rects, IntRect rect) {
 WindowCore::WindowCore(BWindow* window, BRect frame, const char* title, window_look look_,
                        window_feel feel_, uint32 flags_, uint32 workspaces_, window_type type_)
     : LooperCore(window), look(look_), feel(feel_), type(type_), flags(flags_),
-      workspaces(workspaces_), fDisplay(NULL), fTitle(title != NULL ? title : ""),
-      fFrame(frame) {
+      workspaces(workspaces_), fDisplay(NULL), fTitle(title != NULL ? title : ""), fFrame(frame) {
     if (AppCore* app = AppCore::Current())
         fDisplay = app->TheDisplay();
     fSurface.space = B_RGB32;
@@ -172,9 +171,8 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
     BRect frame = view->Frame();
     int32 left = originX + pixel_of(frame.left);
     int32 top_ = originY + pixel_of(frame.top);
-    IntRect visible =
-        area.Intersect(IntRect(left, top_, left + pixel_of(frame.Width()),
-                               top_ + pixel_of(frame.Height())));
+    IntRect visible = area.Intersect(
+        IntRect(left, top_, left + pixel_of(frame.Width()), top_ + pixel_of(frame.Height())));
     if (!visible.IsValid())
         return;
 

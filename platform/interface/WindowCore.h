@@ -20,8 +20,8 @@ class Display;
 
 class WindowCore : public LooperCore {
 public:
-    WindowCore(BWindow* window, BRect frame, const char* title, window_look look,
-               window_feel feel, uint32 flags, uint32 workspaces, window_type type);
+    WindowCore(BWindow* window, BRect frame, const char* title, window_look look, window_feel feel,
+               uint32 flags, uint32 workspaces, window_type type);
     ~WindowCore() override;
 
     BWindow* Window() const { return static_cast<BWindow*>(Looper()); }

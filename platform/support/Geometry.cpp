@@ -14,9 +14,13 @@ void BPoint::PrintToStream() const {
     printf("BPoint(x:%.0f, y:%.0f)\n", static_cast<double>(x), static_cast<double>(y));
 }
 
-int32 BRect::IntegerWidth() const { return static_cast<int32>(std::ceil(right - left)); }
+int32 BRect::IntegerWidth() const {
+    return static_cast<int32>(std::ceil(right - left));
+}
 
-int32 BRect::IntegerHeight() const { return static_cast<int32>(std::ceil(bottom - top)); }
+int32 BRect::IntegerHeight() const {
+    return static_cast<int32>(std::ceil(bottom - top));
+}
 
 bool BRect::Contains(BPoint p) const {
     return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;

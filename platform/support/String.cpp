@@ -7,11 +7,17 @@
 
 BString::BString() : fData(NULL), fLength(0), fCapacity(0) {}
 
-BString::BString(const char* string) : BString() { SetTo(string); }
+BString::BString(const char* string) : BString() {
+    SetTo(string);
+}
 
-BString::BString(const char* string, int32 maxLength) : BString() { SetTo(string, maxLength); }
+BString::BString(const char* string, int32 maxLength) : BString() {
+    SetTo(string, maxLength);
+}
 
-BString::BString(const BString& other) : BString() { _Assign(other.String(), other.fLength); }
+BString::BString(const BString& other) : BString() {
+    _Assign(other.String(), other.fLength);
+}
 
 BString::BString(BString&& other)
     : fData(other.fData), fLength(other.fLength), fCapacity(other.fCapacity) {
@@ -20,7 +26,9 @@ BString::BString(BString&& other)
     other.fCapacity = 0;
 }
 
-BString::~BString() { free(fData); }
+BString::~BString() {
+    free(fData);
+}
 
 char BString::ByteAt(int32 index) const {
     return index >= 0 && index < fLength ? fData[index] : '\0';
@@ -70,7 +78,9 @@ BString& BString::operator=(BString&& other) {
     return *this;
 }
 
-BString& BString::operator=(const char* string) { return SetTo(string); }
+BString& BString::operator=(const char* string) {
+    return SetTo(string);
+}
 
 BString& BString::SetTo(const char* string) {
     _Assign(string, string != NULL ? static_cast<int32>(strlen(string)) : 0);
@@ -90,7 +100,9 @@ BString& BString::SetTo(char c, int32 count) {
     return Append(c, count);
 }
 
-BString& BString::Append(const BString& string) { return Append(string.String(), string.fLength); }
+BString& BString::Append(const BString& string) {
+    return Append(string.String(), string.fLength);
+}
 
 BString& BString::Append(const char* string) {
     return string != NULL ? Append(string, static_cast<int32>(strlen(string))) : *this;
@@ -173,13 +185,21 @@ template <typename T> static BString& appendFormatted(BString& s, const char* fo
     return s.Append(buffer);
 }
 
-BString& BString::operator<<(int value) { return appendFormatted(*this, "%d", value); }
-BString& BString::operator<<(unsigned int value) { return appendFormatted(*this, "%u", value); }
-BString& BString::operator<<(long value) { return appendFormatted(*this, "%ld", value); }
+BString& BString::operator<<(int value) {
+    return appendFormatted(*this, "%d", value);
+}
+BString& BString::operator<<(unsigned int value) {
+    return appendFormatted(*this, "%u", value);
+}
+BString& BString::operator<<(long value) {
+    return appendFormatted(*this, "%ld", value);
+}
 BString& BString::operator<<(unsigned long value) {
     return appendFormatted(*this, "%lu", value);
 }
-BString& BString::operator<<(long long value) { return appendFormatted(*this, "%lld", value); }
+BString& BString::operator<<(long long value) {
+    return appendFormatted(*this, "%lld", value);
+}
 BString& BString::operator<<(unsigned long long value) {
     return appendFormatted(*this, "%llu", value);
 }
@@ -218,9 +238,13 @@ bool BString::operator==(const BString& other) const {
     return fLength == other.fLength && memcmp(String(), other.String(), fLength) == 0;
 }
 
-bool BString::operator==(const char* string) const { return Compare(string) == 0; }
+bool BString::operator==(const char* string) const {
+    return Compare(string) == 0;
+}
 
-bool BString::operator<(const BString& other) const { return Compare(other.String()) < 0; }
+bool BString::operator<(const BString& other) const {
+    return Compare(other.String()) < 0;
+}
 
 BString operator+(const BString& a, const char* b) {
     BString result(a);

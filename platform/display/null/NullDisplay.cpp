@@ -10,14 +10,18 @@
 
 namespace BPrivate {
 
-Display* create_display() { return new NullDisplay; }
+Display* create_display() {
+    return new NullDisplay;
+}
 
 NullDisplay* NullDisplay::Current() {
     AppCore* app = AppCore::Current();
     return app != NULL ? dynamic_cast<NullDisplay*>(app->TheDisplay()) : NULL;
 }
 
-void NullDisplay::WaitForEvents(AppCore& application) { application.WaitOnQueue(); }
+void NullDisplay::WaitForEvents(AppCore& application) {
+    application.WaitOnQueue();
+}
 
 static void post_activation(WindowCore* window, bool active) {
     BMessage message(B_WINDOW_ACTIVATED);
@@ -80,8 +84,7 @@ void NullDisplay::Publish(WindowCore* window, const Surface& surface,
 int32 NullDisplay::PixelAt(WindowCore* window, int32 x, int32 y) const {
     std::lock_guard<std::mutex> guard(fMutex);
     auto it = fScreens.find(window);
-    if (it == fScreens.end() || x < 0 || y < 0 || x >= it->second.width ||
-        y >= it->second.height)
+    if (it == fScreens.end() || x < 0 || y < 0 || x >= it->second.width || y >= it->second.height)
         return -1;
     return static_cast<int32>(it->second.pixels[static_cast<size_t>(y) * it->second.width + x] &
                               0xffffff);

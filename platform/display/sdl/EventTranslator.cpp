@@ -29,7 +29,9 @@ uint32 kit_modifiers(uint16 m) {
     return result;
 }
 
-static bool command_held(uint16 m) { return (m & (KMOD_CTRL | KMOD_LALT)) != 0; }
+static bool command_held(uint16 m) {
+    return (m & (KMOD_CTRL | KMOD_LALT)) != 0;
+}
 
 // The kit's code of a special key, or 0.
 static char special_code(SDL_Keycode key) {
@@ -147,8 +149,8 @@ static void translate_text(const char* text, uint32 windowId, const InputState& 
         // Space and control characters come as keys.
         if (character.size() == 1 && static_cast<unsigned char>(character[0]) <= ' ')
             continue;
-        out.push_back({windowId, key_message(B_KEY_DOWN, character.c_str(), 0,
-                                             state.sdlModifiers, false)});
+        out.push_back(
+            {windowId, key_message(B_KEY_DOWN, character.c_str(), 0, state.sdlModifiers, false)});
     }
 }
 
@@ -165,8 +167,8 @@ std::vector<InputMessage> translate_event(const SDL_Event& event, InputState& st
             bytes[0] = key_character(key.keysym.sym, key.keysym.mod);
         if (bytes[0] == 0)
             break;
-        out.push_back({key.windowID, key_message(what, bytes, key.keysym.scancode,
-                                                 key.keysym.mod, key.repeat != 0)});
+        out.push_back({key.windowID, key_message(what, bytes, key.keysym.scancode, key.keysym.mod,
+                                                 key.repeat != 0)});
         break;
     }
     case SDL_TEXTINPUT:

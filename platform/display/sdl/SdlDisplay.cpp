@@ -13,7 +13,9 @@
 
 namespace BPrivate {
 
-Display* create_display() { return new SdlDisplay; }
+Display* create_display() {
+    return new SdlDisplay;
+}
 
 SdlDisplay::SdlDisplay() {
     // The window surface path without OpenGL: small updates cost microseconds, not a frame.
@@ -201,9 +203,9 @@ void SdlDisplay::_ApplyChanges() {
                 flags |= SDL_WINDOW_BORDERLESS;
             if ((core->flags & B_NOT_RESIZABLE) == 0)
                 flags |= SDL_WINDOW_RESIZABLE;
-            native.window = SDL_CreateWindow(
-                core->Title().c_str(), static_cast<int>(frame.left), static_cast<int>(frame.top),
-                frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+            native.window = SDL_CreateWindow(core->Title().c_str(), static_cast<int>(frame.left),
+                                             static_cast<int>(frame.top), frame.IntegerWidth() + 1,
+                                             frame.IntegerHeight() + 1, flags);
             if (native.window == NULL) {
                 fprintf(stderr, "varnok: cannot open a window: %s\n", SDL_GetError());
                 exit(1);

@@ -45,14 +45,13 @@ public:
         return static_cast<float>(w);
     }
 
-    void Metrics(float size, uint16 face, float* ascent, float* descent,
-                 float* leading) override {
+    void Metrics(float size, uint16 face, float* ascent, float* descent, float* leading) override {
         std::lock_guard<std::mutex> guard(fMutex);
         TTF_Font* font = _Font(size, face);
         *ascent = font != NULL ? static_cast<float>(TTF_FontAscent(font)) : size;
         *descent = font != NULL ? static_cast<float>(-TTF_FontDescent(font)) : 0;
-        *leading = font != NULL ? static_cast<float>(TTF_FontLineSkip(font) -
-                                                     TTF_FontAscent(font) + TTF_FontDescent(font))
+        *leading = font != NULL ? static_cast<float>(TTF_FontLineSkip(font) - TTF_FontAscent(font) +
+                                                     TTF_FontDescent(font))
                                 : 0;
     }
 
