@@ -111,7 +111,9 @@ struct ShapeCase {
     Picture want;
 };
 
-void PrintTo(const ShapeCase& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const ShapeCase& shape, std::ostream* out) {
+    *out << shape.name;
+}
 
 std::function<void(BView*)> Line(float x0, float y0, float x1, float y1) {
     return [=](BView* v) { v->StrokeLine(BPoint(x0, y0), BPoint(x1, y1)); };
