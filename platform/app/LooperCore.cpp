@@ -109,6 +109,15 @@ void LooperCore::DestroyLooper() {
 void LooperCore::SetPulseInterval(bigtime_t interval) {
     std::lock_guard<std::mutex> guard(fWakeMutex);
     fPulse.SetInterval(interval, system_time());
+    // Stopped pulses stop at once: the one already queued is taken back.
+    if (!fPulse.Running() && fPulsePending && fLooper != NULL) {
+        BMessageQueue* queue = fLooper->MessageQueue();
+        if (BMessage* pulse = queue->FindMessage(static_cast<uint32>(B_PULSE), 0)) {
+            queue->RemoveMessage(pulse);
+            delete pulse;
+            fPulsePending = false;
+        }
+    }
     fWakeUp.notify_one();
 }
 
