@@ -22,10 +22,3 @@ void Varnok::MessageReceived(BMessage* message) {
         break;
     }
 }
-
-int main() {
-    Varnok* application = new Varnok();
-    application->Run();
-    delete application;
-    return 0;
-}

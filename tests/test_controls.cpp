@@ -1,1 +1,637 @@
+// The kit's controls: the editing of a text field, and text controls, buttons, check boxes
+// and keyboard navigation as they behave in a running window.
+#include <Application.h>
+#include <Button.h>
+#include <CheckBox.h>
+#include <InterfaceDefs.h>
+#include <TextControl.h>
+#include <View.h>
+#include <Window.h>
+
+#include "app/SystemClipboard.h"
+#include "interface/TextEditor.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using BPrivate::TextEditor;
+
+namespace {
+
+// One application for the whole binary; the settings suite relies on it too.
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (be_app == NULL)
+            fApp = new BApplication("application/x-vnd.test-controls");
+    }
+    void TearDown() override { delete fApp; }
+
+private:
+    BApplication* fApp = NULL;
+};
+
+::testing::Environment* const sEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+template <typename Condition> bool WaitFor(Condition done) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pure editing.
+
+using Op = std::function<void(TextEditor&)>;
+
+Op Ins(const std::string& s) {
+    return [s](TextEditor& e) { e.Insert(s); };
+}
+const Op BS = [](TextEditor& e) { e.Backspace(); };
+const Op DEL = [](TextEditor& e) { e.Delete(); };
+const Op L = [](TextEditor& e) { e.Left(false); };
+const Op R = [](TextEditor& e) { e.Right(false); };
+const Op SL = [](TextEditor& e) { e.Left(true); };
+const Op SR = [](TextEditor& e) { e.Right(true); };
+const Op HOME = [](TextEditor& e) { e.Home(false); };
+const Op END = [](TextEditor& e) { e.End(false); };
+const Op SHOME = [](TextEditor& e) { e.Home(true); };
+const Op SEND = [](TextEditor& e) { e.End(true); };
+const Op ALL = [](TextEditor& e) { e.SelectAll(); };
+Op Caret(int32 offset, bool extend = false) {
+    return [offset, extend](TextEditor& e) { e.SetCaret(offset, extend); };
+}
+Op Word(int32 offset) {
+    return [offset](TextEditor& e) { e.SelectWord(offset); };
+}
+const Op CUT = [](TextEditor& e) { e.Cut(); };
+
+struct EditCase {
+    const char* what;
+    std::string start;
+    std::vector<Op> ops;
+    std::string text;
+    int32 caret;
+    int32 anchor;
+};
+
+// "é" is 2 bytes (c3 a9), "€" 3 (e2 82 ac).
+const std::vector<EditCase> kEdits = {
+    {"insert into empty", "", {Ins("ab")}, "ab", 2, 2},
+    {"insert in the middle", "ac", {HOME, R, Ins("b")}, "abc", 2, 2},
+    {"backspace at the end", "abc", {BS}, "ab", 2, 2},
+    {"backspace at the start does nothing", "abc", {HOME, BS}, "abc", 0, 0},
+    {"delete at the start", "abc", {HOME, DEL}, "bc", 0, 0},
+    {"delete at the end does nothing", "abc", {DEL}, "abc", 3, 3},
+    {"left at the start stays", "ab", {HOME, L}, "ab", 0, 0},
+    {"right at the end stays", "ab", {R}, "ab", 2, 2},
+    {"end after home", "abc", {HOME, END}, "abc", 3, 3},
+    {"shift+left selects backwards", "abc", {SL, SL}, "abc", 1, 3},
+    {"left collapses a selection to its start", "abc", {SL, SL, L}, "abc", 1, 1},
+    {"right collapses a selection to its end", "abc", {HOME, SR, SR, R}, "abc", 2, 2},
+    {"shift+end from inside", "abc", {HOME, R, SEND}, "abc", 3, 1},
+    {"shift+home from the end", "abc", {SHOME}, "abc", 0, 3},
+    {"select all then type replaces", "abc", {ALL, Ins("x")}, "x", 1, 1},
+    {"backspace removes the selection", "abcd", {HOME, R, SR, SR, BS}, "ad", 1, 1},
+    {"delete removes the selection", "abcd", {HOME, R, SR, SR, DEL}, "ad", 1, 1},
+    {"cut removes the selection", "abcd", {HOME, SR, SR, CUT}, "cd", 0, 0},
+    {"left steps over a whole character", "a\xc3\xa9", {L}, "a\xc3\xa9", 1, 1},
+    {"right steps over a whole character",
+     "\xc3\xa9\xe2\x82\xac",
+     {HOME, R, R},
+     "\xc3\xa9\xe2\x82\xac",
+     5,
+     5},
+    {"backspace removes a whole character", "a\xe2\x82\xac", {BS}, "a", 1, 1},
+    {"delete removes a whole character", "\xe2\x82\xacx", {HOME, DEL}, "x", 0, 0},
+    {"shift+left selects a whole character", "a\xc3\xa9", {SL}, "a\xc3\xa9", 1, 3},
+    {"a caret set inside a character goes before it",
+     "\xe2\x82\xac",
+     {Caret(2)},
+     "\xe2\x82\xac",
+     0,
+     0},
+    {"a caret past the end is clamped", "ab", {Caret(99)}, "ab", 2, 2},
+    {"set caret with extend selects", "abcd", {Caret(1), Caret(3, true)}, "abcd", 3, 1},
+    {"invalid bytes become U+FFFD",
+     "",
+     {Ins("a\xff"
+          "b")},
+     "a\xef\xbf\xbd"
+     "b",
+     5,
+     5},
+    {"control characters are dropped",
+     "",
+     {Ins("a\nb\tc\x7f"
+          "d\x1b")},
+     "abcd",
+     4,
+     4},
+    {"a word is selected", "hello world", {Word(2)}, "hello world", 5, 0},
+    {"the second word", "hello world", {Word(8)}, "hello world", 11, 6},
+    {"at the end the last word", "hello world", {Word(11)}, "hello world", 11, 6},
+    {"the gap between words", "hello  world", {Word(5)}, "hello  world", 7, 5},
+    {"a word with a non-ASCII letter", "na\xc3\xafve x", {Word(1)}, "na\xc3\xafve x", 6, 0},
+    {"a word in empty text", "", {Word(0)}, "", 0, 0},
+};
+
+TEST(TextEditorTable, KeySequences) {
+    for (const EditCase& c : kEdits) {
+        SCOPED_TRACE(c.what);
+        TextEditor editor;
+        editor.SetText(c.start);
+        for (const Op& op : c.ops)
+            op(editor);
+        EXPECT_EQ(editor.Text(), c.text);
+        EXPECT_EQ(editor.Caret(), c.caret);
+        EXPECT_EQ(editor.Anchor(), c.anchor);
+    }
+}
+
+TEST(TextEditor, CutAndSelectionReturnTheSelectedBytes) {
+    TextEditor editor;
+    editor.SetText("x\xe2\x82\xacy");
+    editor.Home(false);
+    editor.Right(false);
+    editor.Right(true);
+    EXPECT_EQ(editor.Selection(), "\xe2\x82\xac");
+    EXPECT_EQ(editor.Cut(), "\xe2\x82\xac");
+    EXPECT_EQ(editor.Text(), "xy");
+    EXPECT_EQ(editor.Cut(), "");
+    EXPECT_EQ(editor.Text(), "xy");
+}
+
+// Whether every character of the text is whole, valid UTF-8.
+bool WholeCharacters(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (size_t k = 1; k < n; k++) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+TEST(TextEditor, AHugePasteIsCutAtACharacterBoundary) {
+    std::string euros;
+    for (int i = 0; i < 100000; i++)
+        euros += "\xe2\x82\xac";
+    TextEditor editor;
+    editor.SetText("ab");
+    editor.Insert(euros);
+    const std::string& text = editor.Text();
+    EXPECT_LE(text.size(), static_cast<size_t>(TextEditor::kMaxBytes));
+    EXPECT_GT(text.size(), static_cast<size_t>(TextEditor::kMaxBytes) - 3);
+    EXPECT_EQ(text.substr(0, 2), "ab");
+    EXPECT_TRUE(WholeCharacters(text));
+    EXPECT_EQ(editor.Caret(), static_cast<int32>(text.size()));
+
+    // What still fits goes in; a character that does not fit whole stays out.
+    std::string before = text;
+    editor.Insert("z");
+    EXPECT_EQ(editor.Text(), before + "z");
+    std::string full = editor.Text();
+    ASSERT_EQ(full.size(), static_cast<size_t>(TextEditor::kMaxBytes) - 1);
+    editor.Insert("\xe2\x82\xac");
+    EXPECT_EQ(editor.Text(), full);
+    editor.SetText(before);
+    editor.Backspace();
+    EXPECT_EQ(editor.Text().size(), before.size() - 3);
+
+    editor.SetText(euros);
+    EXPECT_LE(editor.Text().size(), static_cast<size_t>(TextEditor::kMaxBytes));
+    EXPECT_TRUE(WholeCharacters(editor.Text()));
+}
+
+// The caret walks only whole characters through mixed text, both ways.
+TEST(TextEditor, CaretNeverSplitsACharacter) {
+    TextEditor editor;
+    editor.SetText("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z");
+    std::vector<int32> forward;
+    editor.Home(false);
+    for (int i = 0; i < 7; i++) {
+        editor.Right(false);
+        forward.push_back(editor.Caret());
+    }
+    EXPECT_EQ(forward, (std::vector<int32>{1, 3, 6, 10, 11, 11, 11}));
+    std::vector<int32> back;
+    for (int i = 0; i < 6; i++) {
+        editor.Left(false);
+        back.push_back(editor.Caret());
+    }
+    EXPECT_EQ(back, (std::vector<int32>{10, 6, 3, 1, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Controls in a running window.
+
+const uint32 kSync = 'sync';
+
+class ControlWindow : public BWindow {
+public:
+    ControlWindow() : BWindow(BRect(50, 50, 349, 249), "controls", B_TITLED_WINDOW, 0) {}
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what == kSync) {
+            syncs++;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(fMutex);
+            fCodes.push_back(message->what);
+        }
+        BWindow::MessageReceived(message);
+    }
+    std::vector<uint32> TakeCodes() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        std::vector<uint32> codes;
+        codes.swap(fCodes);
+        return codes;
+    }
+
+    std::atomic<int> syncs{0};
+
+private:
+    std::mutex fMutex;
+    std::vector<uint32> fCodes;
+};
+
+// Takes every key and calls no base: Tab stays here.
+class KeyEater : public BView {
+public:
+    KeyEater(BRect frame, const char* name) : BView(frame, name, B_FOLLOW_NONE, B_NAVIGABLE) {}
+    void KeyDown(const char*, int32) override { keys++; }
+    int keys = 0;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(be_app, nullptr);
+        w = new ControlWindow;
+        text = new BTextControl(BRect(10, 10, 200, 30), "text", "Name", "", NULL);
+        button = new BButton(BRect(10, 40, 90, 65), "button", "Push", new BMessage('push'));
+        check = new BCheckBox(BRect(10, 70, 90, 90), "check", "Tick", new BMessage('tick'));
+        plain = new BView(BRect(100, 40, 140, 60), "plain", B_FOLLOW_NONE, B_WILL_DRAW);
+        w->AddChild(text);
+        w->AddChild(plain);
+        w->AddChild(button);
+        w->AddChild(check);
+        w->Show();
+        Drain();
+        w->TakeCodes();
+    }
+    void TearDown() override {
+        w->Lock();
+        w->Quit();
+    }
+
+    // Returns once everything posted so far, and what handling it posted, is handled.
+    void Drain() {
+        for (int round = 0; round < 2; round++) {
+            int before = w->syncs;
+            w->PostMessage(kSync);
+            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
+        }
+    }
+
+    void Key(const char* bytes, int32 modifiers = 0) {
+        BMessage message(B_KEY_DOWN);
+        message.AddString("bytes", bytes);
+        message.AddInt32("modifiers", modifiers);
+        w->PostMessage(&message);
+    }
+    void Ctrl(const char* bytes) { Key(bytes, B_CONTROL_KEY | B_COMMAND_KEY); }
+    void Mouse(uint32 what, BPoint where, int32 buttons, int32 clicks = 1) {
+        BMessage message(what);
+        message.AddPoint("where", where);
+        message.AddInt32("buttons", buttons);
+        message.AddInt32("clicks", clicks);
+        message.AddInt32("modifiers", 0);
+        w->PostMessage(&message);
+    }
+    void Click(BPoint where, int32 clicks = 1) {
+        Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON, clicks);
+        Mouse(B_MOUSE_UP, where, 0, clicks);
+    }
+
+    std::string Text() {
+        w->Lock();
+        std::string result = text->Text();
+        w->Unlock();
+        return result;
+    }
+    void SetText(const char* value) {
+        w->Lock();
+        text->SetText(value);
+        w->Unlock();
+    }
+    void Focus(BView* view) {
+        w->Lock();
+        view->MakeFocus(true);
+        w->Unlock();
+    }
+    BView* Focused() {
+        w->Lock();
+        BView* focus = w->CurrentFocus();
+        w->Unlock();
+        return focus;
+    }
+    // Window coordinates of the point in the field just after the first `chars` bytes of
+    // its text: the field's inset plus the width of the text before it.
+    BPoint FieldPoint(int32 chars) {
+        w->Lock();
+        BView* field = text->TextView();
+        std::string before = std::string(text->Text()).substr(0, static_cast<size_t>(chars));
+        BPoint local(3 + field->StringWidth(before.c_str()), field->Bounds().Height() / 2);
+        BPoint where = w->ConvertFromScreen(field->ConvertToScreen(local));
+        w->Unlock();
+        return where;
+    }
+    BPoint Middle(BView* view) {
+        w->Lock();
+        BRect frame = view->Frame();
+        w->Unlock();
+        return BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    }
+    int32 Value(BControl* control) {
+        w->Lock();
+        int32 value = control->Value();
+        w->Unlock();
+        return value;
+    }
+
+    ControlWindow* w = NULL;
+    BTextControl* text = NULL;
+    BButton* button = NULL;
+    BCheckBox* check = NULL;
+    BView* plain = NULL;
+};
+
+TEST_F(ControlsTest, TypingEditsTheFocusedField) {
+    Focus(text);
+    Key("a");
+    Key("b");
+    Key("\xc3\xa9");
+    Drain();
+    EXPECT_EQ(Text(), "ab\xc3\xa9");
+    Key("\x08");
+    Drain();
+    EXPECT_EQ(Text(), "ab");
+    char left[] = {B_LEFT_ARROW, 0};
+    Key(left);
+    Key("x");
+    Drain();
+    EXPECT_EQ(Text(), "axb");
+    char home[] = {B_HOME, 0};
+    char end[] = {B_END, 0};
+    Key(home);
+    Key("<");
+    Key(end);
+    Key(">");
+    Drain();
+    EXPECT_EQ(Text(), "<axb>");
+    // Shift+Left twice from the end, then typing, replaces the two.
+    Key(left, B_SHIFT_KEY);
+    Key(left, B_SHIFT_KEY);
+    Key("-");
+    Drain();
+    EXPECT_EQ(Text(), "<ax-");
+    Ctrl("a");
+    Key("z");
+    Drain();
+    EXPECT_EQ(Text(), "z");
+    // Control characters other than the editing keys type nothing.
+    Key("\x1b");
+    Key("\x05");
+    Drain();
+    EXPECT_EQ(Text(), "z");
+}
+
+TEST_F(ControlsTest, CopyAndPasteGoThroughTheClipboard) {
+    SetText("hello");
+    Focus(text);
+    BPrivate::SystemClipboard::SetText("before");
+    Ctrl("c"); // nothing selected: the clipboard keeps its text
+    Drain();
+    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "before");
+    Ctrl("a");
+    Ctrl("c");
+    Drain();
+    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello");
+    EXPECT_EQ(Text(), "hello");
+
+    BPrivate::SystemClipboard::SetText(" world\n");
+    char end[] = {B_END, 0};
+    Key(end);
+    Ctrl("v");
+    Drain();
+    EXPECT_EQ(Text(), "hello world");
+
+    Ctrl("a");
+    Ctrl("x");
+    Drain();
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello world");
+}
+
+TEST_F(ControlsTest, SetTextCopiesAndTextFollowsEditing) {
+    char buffer[] = "abc";
+    SetText(buffer);
+    buffer[0] = 'X';
+    EXPECT_EQ(Text(), "abc");
+    Focus(text);
+    Key("d");
+    Drain();
+    EXPECT_EQ(Text(), "abcd");
+    SetText(NULL);
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_F(ControlsTest, EnterPostsOnlyAMessageThatWasGiven) {
+    Focus(text);
+    Key("a");
+    Key("\n");
+    Drain();
+    EXPECT_TRUE(w->TakeCodes().empty());
+    EXPECT_EQ(Text(), "a");
+
+    w->Lock();
+    text->SetMessage(new BMessage('entr'));
+    w->Unlock();
+    Key("\n");
+    Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'entr'});
+}
+
+TEST_F(ControlsTest, MousePlacesTheCaretDragsSelectAndADoubleClickTakesAWord) {
+    SetText("hello world");
+    Click(FieldPoint(2));
+    Key("X");
+    Drain();
+    EXPECT_EQ(Text(), "heXllo world");
+    EXPECT_EQ(Focused(), text->TextView());
+
+    SetText("hello world");
+    BPoint from = FieldPoint(1);
+    BPoint to = FieldPoint(4);
+    Mouse(B_MOUSE_DOWN, from, B_PRIMARY_MOUSE_BUTTON);
+    Mouse(B_MOUSE_MOVED, to, B_PRIMARY_MOUSE_BUTTON);
+    Mouse(B_MOUSE_UP, to, 0);
+    // Moving after the release selects nothing more.
+    Mouse(B_MOUSE_MOVED, FieldPoint(10), 0);
+    Key("_");
+    Drain();
+    EXPECT_EQ(Text(), "h_o world");
+
+    SetText("hello world");
+    BPoint inWorld = FieldPoint(8);
+    Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 1);
+    Mouse(B_MOUSE_UP, inWorld, 0, 1);
+    Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 2);
+    Mouse(B_MOUSE_UP, inWorld, 0, 2);
+    Key("there");
+    Drain();
+    EXPECT_EQ(Text(), "hello there");
+}
+
+// A click on the label focuses the field too.
+TEST_F(ControlsTest, AClickOnTheLabelFocusesTheField) {
+    w->Lock();
+    BPoint label(text->Frame().left + 2, text->Frame().top + 10);
+    w->Unlock();
+    Click(label);
+    Key("q");
+    Drain();
+    EXPECT_EQ(Focused(), text->TextView());
+    EXPECT_EQ(Text(), "q");
+}
+
+struct PressCase {
+    const char* what;
+    bool release_inside;
+    bool invoked;
+};
+
+TEST_F(ControlsTest, ButtonsAndCheckBoxesActOnlyOnAReleaseInside) {
+    const PressCase cases[] = {
+        {"press and release inside", true, true},
+        {"press inside, release outside", false, false},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BPoint outside(250, 150);
+
+        BPoint b = Middle(button);
+        Mouse(B_MOUSE_DOWN, b, B_PRIMARY_MOUSE_BUTTON);
+        if (!c.release_inside)
+            Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
+        Mouse(B_MOUSE_UP, c.release_inside ? b : outside, 0);
+        Drain();
+        EXPECT_EQ(w->TakeCodes(), c.invoked ? std::vector<uint32>{'push'} : std::vector<uint32>{});
+
+        int32 before = Value(check);
+        BPoint k = Middle(check);
+        Mouse(B_MOUSE_DOWN, k, B_PRIMARY_MOUSE_BUTTON);
+        if (!c.release_inside)
+            Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
+        Mouse(B_MOUSE_UP, c.release_inside ? k : outside, 0);
+        Drain();
+        EXPECT_EQ(w->TakeCodes(), c.invoked ? std::vector<uint32>{'tick'} : std::vector<uint32>{});
+        EXPECT_EQ(Value(check) != before, c.invoked);
+    }
+}
+
+TEST_F(ControlsTest, SpaceOnTheFocusedControlInvokesOrToggles) {
+    Focus(button);
+    Key(" ");
+    Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
+
+    Focus(check);
+    Key(" ");
+    Drain();
+    EXPECT_EQ(Value(check), B_CONTROL_ON);
+    Key(" ");
+    Drain();
+    EXPECT_EQ(Value(check), B_CONTROL_OFF);
+    EXPECT_EQ(w->TakeCodes(), (std::vector<uint32>{'tick', 'tick'}));
+
+    // Other keys do nothing to either.
+    Key("x");
+    Focus(button);
+    Key("x");
+    Drain();
+    EXPECT_EQ(Value(check), B_CONTROL_OFF);
+    EXPECT_TRUE(w->TakeCodes().empty());
+}
+
+TEST_F(ControlsTest, TabAndShiftTabMoveAmongNavigableViewsInOrder) {
+    BView* field = text->TextView();
+    const char tab[] = {B_TAB, 0};
+    // From nowhere, Tab takes the first; the field stands for its text control, and the
+    // plain view, not navigable, is skipped.
+    std::vector<BView*> seen;
+    for (int i = 0; i < 4; i++) {
+        Key(tab);
+        Drain();
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (std::vector<BView*>{field, button, check, field}));
+
+    seen.clear();
+    for (int i = 0; i < 3; i++) {
+        Key(tab, B_SHIFT_KEY);
+        Drain();
+        seen.push_back(Focused());
+    }
+    EXPECT_EQ(seen, (std::vector<BView*>{check, button, field}));
+
+    // Tab in the field moves on and types nothing.
+    Key(tab);
+    Drain();
+    EXPECT_EQ(Focused(), button);
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_F(ControlsTest, AViewThatTakesEveryKeyKeepsTab) {
+    KeyEater* eater = new KeyEater(BRect(150, 70, 190, 90), "eater");
+    w->Lock();
+    w->AddChild(eater);
+    w->Unlock();
+    Focus(eater);
+    const char tab[] = {B_TAB, 0};
+    Key(tab);
+    Key(tab, B_SHIFT_KEY);
+    Drain();
+    EXPECT_EQ(Focused(), eater);
+    w->Lock();
+    EXPECT_EQ(eater->keys, 2);
+    w->Unlock();
+
+    // From the check box, which calls the base, Tab reaches the eater, the last.
+    Focus(check);
+    Key(tab);
+    Drain();
+    EXPECT_EQ(Focused(), eater);
+}
+
+} // namespace

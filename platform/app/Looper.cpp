@@ -1,6 +1,7 @@
 #include <Looper.h>
 
 #include "LooperCore.h"
+#include "TestSwitches.h"
 
 using BPrivate::LooperCore;
 
@@ -111,6 +112,8 @@ void BLooper::Unlock() {
 }
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout) {
+    if (fCore->userLocksFail.load())
+        return B_ERROR;
     return fCore->Lock().LockWithTimeout(timeout);
 }
 

@@ -28,6 +28,7 @@ public:
     // The looper, or NULL once it has been destroyed.
     BLooper* Looper() const { return fLooper; }
     RecursiveLock& Lock() { return fLock; }
+    std::atomic<bool> userLocksFail{false};
     // Locks the looper if it still exists; otherwise answers false holding nothing.
     bool LockIfAlive();
 

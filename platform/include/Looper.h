@@ -12,7 +12,8 @@
 
 namespace BPrivate {
 class LooperCore;
-}
+void set_looper_locks_fail(BLooper* looper, bool fail);
+} // namespace BPrivate
 
 class BLooper : public BHandler {
 public:
@@ -54,6 +55,7 @@ public:
 
 protected:
     friend class BPrivate::LooperCore;
+    friend void BPrivate::set_looper_locks_fail(BLooper*, bool);
     // Subclasses with working parts of their own install them at construction.
     void _SetCore(BPrivate::LooperCore* core);
 

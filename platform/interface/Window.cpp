@@ -70,8 +70,6 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 }
 
 BWindow::~BWindow() {
-    if (BPrivate::AppCore* app = BPrivate::AppCore::Current())
-        app->RemoveWindow(fWindowCore);
     if (BPrivate::Display* display = fWindowCore->TheDisplay())
         display->WindowGone(fWindowCore);
     BView* top = fWindowCore->top;
@@ -79,6 +77,10 @@ BWindow::~BWindow() {
     delete top;
     fWindowCore->top = NULL;
     fWindowCore->focus = NULL;
+    // Last: while the application still lists the window, its end waits for this
+    // destructor, so the display outlives the window's use of it.
+    if (BPrivate::AppCore* app = BPrivate::AppCore::Current())
+        app->RemoveWindow(fWindowCore);
 }
 
 WindowCore* BWindow::_Core() const {
@@ -220,9 +222,11 @@ bool BWindow::QuitRequested() {
     return true;
 }
 
+// Show, Hide and Quit take the window's lock itself, not through Lock, which a caller
+// may find failing.
 void BWindow::Quit() {
-    if (!IsLocked())
-        Lock();
+    if (!fWindowCore->Lock().IsLockedByCaller())
+        fWindowCore->Lock().Lock();
     if (fWindowCore->showLevel <= 0) {
         fWindowCore->showLevel = 1;
         if (BPrivate::Display* display = fWindowCore->TheDisplay())
@@ -238,7 +242,7 @@ void BWindow::FrameMoved(BPoint) {}
 void BWindow::FrameResized(float, float) {}
 
 void BWindow::Show() {
-    Lock();
+    fWindowCore->Lock().Lock();
     bool wasHidden = fWindowCore->showLevel > 0;
     fWindowCore->showLevel--;
     if (wasHidden && fWindowCore->showLevel <= 0) {
@@ -250,18 +254,18 @@ void BWindow::Show() {
         if (BPrivate::Display* display = fWindowCore->TheDisplay())
             display->WindowShown(fWindowCore);
     }
-    Unlock();
+    fWindowCore->Lock().Unlock();
 }
 
 void BWindow::Hide() {
-    Lock();
+    fWindowCore->Lock().Lock();
     bool wasShown = fWindowCore->showLevel <= 0;
     fWindowCore->showLevel++;
     if (wasShown) {
         if (BPrivate::Display* display = fWindowCore->TheDisplay())
             display->WindowHidden(fWindowCore);
     }
-    Unlock();
+    fWindowCore->Lock().Unlock();
 }
 
 void BWindow::Minimize(bool minimize) {

@@ -6,15 +6,24 @@
 #include "../../app/SystemClipboard.h"
 #include "../../interface/WindowCore.h"
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace BPrivate {
 
 Display* create_display() {
     return new SdlDisplay;
+}
+
+// Xlib's own handler would print its code and exit; this says what happened.
+static int lost_display(::Display*) {
+    fprintf(stderr, "varnok: lost the connection to the display\n");
+    _exit(1);
 }
 
 SdlDisplay::SdlDisplay() {
@@ -27,6 +36,17 @@ SdlDisplay::SdlDisplay() {
         fprintf(stderr, "varnok: cannot open the display: %s\n", SDL_GetError());
         exit(1);
     }
+    // Without a screen SDL falls back to drawing nowhere; only a caller who asked for that
+    // (tests do, through SDL_VIDEODRIVER) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool nowhere = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    if (nowhere && getenv("SDL_VIDEODRIVER") == NULL) {
+        fprintf(stderr, "varnok: cannot open the display: no X11 or Wayland display is set "
+                        "(DISPLAY, WAYLAND_DISPLAY)\n");
+        exit(1);
+    }
+    if (strcmp(driver, "x11") == 0)
+        XSetIOErrorHandler(lost_display);
     SDL_StopTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
     SDL_DisplayMode mode;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace BPrivate {
 
@@ -32,6 +33,24 @@ std::string find_font_file(bool bold) {
         FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return file;
+}
+
+// Any font fontconfig knows, for machines without a sans font.
+std::vector<std::string> all_font_files() {
+    std::vector<std::string> files;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, static_cast<char*>(NULL));
+    FcFontSet* set = FcFontList(NULL, pattern, objects);
+    for (int i = 0; set != NULL && i < set->nfont; i++) {
+        FcChar8* path = NULL;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &path) == FcResultMatch)
+            files.emplace_back(reinterpret_cast<const char*>(path));
+    }
+    if (set != NULL)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return files;
 }
 
 class TtfTextEngine : public TextEngine {
@@ -113,8 +132,17 @@ private:
         if (file.empty())
             file = find_font_file(bold);
         TTF_Font* font = file.empty() ? NULL : TTF_OpenFont(file.c_str(), key.first);
+        if (font == NULL) {
+            for (const std::string& other : all_font_files()) {
+                font = TTF_OpenFont(other.c_str(), key.first);
+                if (font != NULL) {
+                    file = other;
+                    break;
+                }
+            }
+        }
         if (font == NULL && !fWarned) {
-            fprintf(stderr, "varnok: no usable font found through fontconfig\n");
+            fprintf(stderr, "varnok: no usable font found through fontconfig; text is not drawn\n");
             fWarned = true;
         }
         if (font != NULL)

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""The settings window of the real program, under its own X server.
+
+Usage: settings_test.py PATH_TO_VARNOK
+
+Opens "New Set" from the Game menu, checks the window and its default rows on the
+screen, captures a key, renames player 0, presses Done, opens it again and checks that
+it shows what was entered, and quits with ctrl+q.
+"""
+import os
+import subprocess
+import sys
+import time
+
+SCREEN_W, SCREEN_H = 1024, 768
+GAME = (20, 30)  # the game window's content, on the screen
+SETTINGS = (100, 100)  # the settings window's content
+BOX_X = (250, 290, 330, 370)  # key boxes, content coordinates; 30 by 20
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+DEADLINE = 20.0  # only keeps a broken program from hanging the test
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print("ok:", what)
+
+
+def wait_until(condition, what):
+    limit = time.monotonic() + DEADLINE
+    while time.monotonic() < limit:
+        if condition():
+            print("ok:", what)
+            return
+        time.sleep(0.05)
+    raise Failure("timed out waiting: " + what)
+
+
+def start_xvfb():
+    for number in range(140, 200):
+        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
+                "/tmp/.X11-unix/X%d" % number):
+            continue
+        display = ":%d" % number
+        server = subprocess.Popen(
+            ["Xvfb", display, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+             "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        limit = time.monotonic() + DEADLINE
+        while time.monotonic() < limit and server.poll() is None:
+            probe = subprocess.run(["xdpyinfo", "-display", display],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if probe.returncode == 0:
+                return server, display
+            time.sleep(0.05)
+        # Lost a race for this number, or it never came up: try the next.
+        if server.poll() is None:
+            server.kill()
+        server.wait()
+    raise Failure("no free display for Xvfb")
+
+
+class Session:
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+
+    def xdotool(self, *args, check_rc=True):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                universal_newlines=True, timeout=DEADLINE + 10)
+        if check_rc and result.returncode != 0:
+            raise Failure("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr))
+        return result
+
+    def find(self, name):
+        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", name).stdout
+        return out.split()[0]
+
+    def visible(self, name):
+        result = self.xdotool("search", "--onlyvisible", "--name", name, check_rc=False)
+        return result.returncode == 0 and result.stdout.strip() != ""
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", 1)
+
+    def screen(self):
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.env, stdout=subprocess.PIPE, check=True,
+                             timeout=DEADLINE + 10).stdout
+        if len(raw) != SCREEN_W * SCREEN_H * 3:
+            raise Failure("screenshot of unexpected size %d" % len(raw))
+        return Shot(raw)
+
+
+class Shot:
+    def __init__(self, raw):
+        self.raw = raw
+
+    def at(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def region(self, left, top, right, bottom):
+        return [self.at(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)]
+
+
+def box_rect(row, column):
+    left = SETTINGS[0] + BOX_X[column]
+    top = SETTINGS[1] + 50 + 30 * row
+    return left, top, left + 30, top + 20
+
+
+def human_rect(row):
+    top = SETTINGS[1] + 50 + 30 * row
+    return SETTINGS[0] + 210, top, SETTINGS[0] + 230, top + 20
+
+
+def field_rect(row):
+    top = SETTINGS[1] + 50 + 30 * row
+    return SETTINGS[0] + 10, top, SETTINGS[0] + 200, top + 20
+
+
+def all_black(shot, rect):
+    return all(p == BLACK for p in shot.region(*rect))
+
+
+def shows_a_key(shot, rect):
+    left, top, right, bottom = rect
+    frame = [shot.at(x, top) for x in range(left, right + 1)]
+    frame += [shot.at(x, bottom) for x in range(left, right + 1)]
+    frame += [shot.at(left, y) for y in range(top, bottom + 1)]
+    frame += [shot.at(right, y) for y in range(top, bottom + 1)]
+    inside = shot.region(left + 1, top + 1, right - 1, bottom - 1)
+    dark = [p for p in shot.region(left + 8, top + 2, left + 22, top + 16) if max(p) < 128]
+    return (all(p == BLACK for p in frame) and shot.at(left + 2, top + 2) == WHITE
+            and WHITE in inside and len(dark) > 0)
+
+
+def open_settings(session):
+    # The pointer goes into the window first, then to the menu title and the item.
+    session.xdotool("mousemove", "--sync", GAME[0] + 300, GAME[1] + 200)
+    session.click(GAME[0] + 20, GAME[1] + 9)
+    time.sleep(0.3)
+    session.click(GAME[0] + 30, GAME[1] + 28)
+    return session.find("^Varnok! Settings$")
+
+
+def run(program):
+    server, display = start_xvfb()
+    game = None
+    try:
+        session = Session(display)
+        game = subprocess.Popen([program], env=session.env)
+        game_id = session.find("^Varnok!$")
+        check(not session.visible("^Varnok! Settings$"), "settings hidden at start")
+
+        settings_id = open_settings(session)
+        geometry = session.xdotool("getwindowgeometry", settings_id).stdout
+        print(geometry.strip())
+        wait_until(lambda: all(shows_a_key(session.screen(), box_rect(r, c))
+                               for r in range(4) for c in range(4)),
+                   "sixteen key boxes, each a black frame on white with a key")
+        shot = session.screen()
+        check("Position: 100,100" in geometry, "the window's content at (100,100)")
+        rows = [[shot.region(*box_rect(r, c)) for c in range(4)] for r in range(4)]
+        check(len({str(row) for row in rows}) == 4, "the four rows show different keys")
+        check(len({str(box) for box in rows[0]}) == 4, "player 0's four keys differ")
+        humans = [shot.region(*human_rect(r)) for r in range(4)]
+        check(humans[0] != humans[1] and humans[1] == humans[2] == humans[3],
+              "only player 0's Human box is ticked")
+        before = shot.region(*box_rect(0, 0))
+
+        session.xdotool("windowfocus", "--sync", settings_id)
+        left0 = box_rect(0, 0)
+        session.click(left0[0] + 15, left0[1] + 10)
+        wait_until(lambda: all_black(session.screen(), left0), "a clicked key box turns black")
+        session.xdotool("key", "space")
+        wait_until(lambda: not all_black(session.screen(), left0), "the key box takes the key")
+        shot = session.screen()
+        space = shot.region(*left0)
+        check(shows_a_key(shot, left0), "the key box shows a key again")
+        check(space != before, "it shows another key than before")
+
+        field = field_rect(0)
+        before_name = shot.region(*field)
+        session.click(field[0] + 150, field[1] + 10)
+        session.xdotool("key", "ctrl+a")
+        session.xdotool("type", "--delay", "30", "Zed")
+        # Tab takes the focus, and with it the caret, out of the field.
+        session.xdotool("key", "Tab")
+        wait_until(lambda: session.screen().region(*field) != before_name,
+                   "the name field shows the new name")
+        time.sleep(0.3)
+        shot = session.screen()
+        named = shot.region(*field)
+        space = shot.region(*left0)
+
+        session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
+        wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides the window")
+
+        open_settings(session)
+        wait_until(lambda: session.screen().region(*left0) == space,
+                   "the reopened window shows the captured key")
+        shot = session.screen()
+        check(shot.region(*field) == named, "the reopened window shows the new name")
+
+        session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
+        wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides it again")
+        session.xdotool("mousemove", "--sync", GAME[0] + 300, GAME[1] + 200)
+        session.xdotool("windowfocus", "--sync", game_id)
+        session.xdotool("key", "ctrl+q")
+        code = game.wait(timeout=DEADLINE)
+        check(code == 0, "ctrl+q ends the program with exit code 0 (got %s)" % code)
+        return 0
+    finally:
+        if game is not None and game.poll() is None:
+            game.kill()
+            game.wait()
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    try:
+        return run(sys.argv[1])
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,291 @@
+"""A private X server with the game running in it, and the means to look at it and drive it."""
+
+import os
+import select
+import shutil
+import subprocess
+import time
+
+from Xlib import X, display as xdisplay, protocol
+from Xlib.ext import xtest
+
+FIRST_DISPLAY = 120
+LAST_DISPLAY = 400
+SCREEN_SIZE = "640x480x24"  # just room for the game window at (20,30)
+DEADLINE = 10.0  # seconds; generous, the machine may be busy with other suites
+
+# Where the game window's content area lies on the screen, and the game view inside it.
+CONTENT_X, CONTENT_Y = 20, 30
+CONTENT_W, CONTENT_H = 601, 441
+VIEW_TOP = 23
+ARENA_W, ARENA_H = 601, 418
+
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+RED = (255, 0, 0)
+PLAYER_COLOURS = {
+    "blue": (0, 0, 255),
+    "purple": (255, 0, 255),
+    "orange": (255, 127, 0),
+    "green": (0, 255, 0),
+}
+GAME_COLOURS = {BLACK, RED, *PLAYER_COLOURS.values()}
+ARENA_COLOURS = GAME_COLOURS | {WHITE}
+
+
+class Shot:
+    """A screenshot of the whole screen, 8 bits per channel."""
+
+    def __init__(self, width, height, rgb, path=None):
+        self.width, self.height, self.rgb, self.path = width, height, rgb, path
+
+    @classmethod
+    def from_ppm(cls, data, path=None):
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise ValueError("not an 8-bit binary PPM: %r" % fields)
+        width, height = int(fields[1]), int(fields[2])
+        return cls(width, height, data[pos + 1:pos + 1 + width * height * 3], path)
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+    def content(self, x, y):
+        return self.pixel(CONTENT_X + x, CONTENT_Y + y)
+
+    def arena(self, x, y):
+        """A pixel of the game view, which shows the arena bitmap 1:1."""
+        return self.pixel(CONTENT_X + x, CONTENT_Y + VIEW_TOP + y)
+
+    def arena_rows(self):
+        """The game view as bytes, one entry per row, for cheap comparisons."""
+        left = CONTENT_X * 3
+        rows = []
+        for y in range(ARENA_H):
+            start = ((CONTENT_Y + VIEW_TOP + y) * self.width) * 3 + left
+            rows.append(self.rgb[start:start + ARENA_W * 3])
+        return rows
+
+    def arena_pixels(self):
+        """Yields (x, y, colour) for every pixel of the game view."""
+        for y, row in enumerate(self.arena_rows()):
+            for x in range(ARENA_W):
+                yield x, y, tuple(row[x * 3:x * 3 + 3])
+
+    def arena_colours(self):
+        """The set of colours in the game view; fast, since the arena is mostly white."""
+        colours = set()
+        for row in self.arena_rows():
+            for x in range(0, len(row), 3):
+                colours.add(bytes(row[x:x + 3]))
+        return {tuple(c) for c in colours}
+
+
+def _free_display():
+    """Starts Xvfb on the first display number that it can own and returns (number, process).
+
+    -displayfd makes the server report its number only once it accepts connections, and
+    report nothing when the number is taken, so parallel runs never share a server."""
+    for number in range(FIRST_DISPLAY, LAST_DISPLAY):
+        if os.path.exists("/tmp/.X%d-lock" % number):
+            continue
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0", SCREEN_SIZE,
+             "-displayfd", str(write_end)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as reader:
+            ready, _, _ = select.select([reader], [], [], DEADLINE)
+            answer = reader.readline() if ready else b""
+        if answer.strip() == str(number).encode():
+            return number, process
+        process.kill()
+        process.wait()
+    raise RuntimeError("no free X display between :%d and :%d" % (FIRST_DISPLAY, LAST_DISPLAY))
+
+
+def wait_for(condition, what, deadline=DEADLINE, interval=0.05):
+    """Polls condition() until it returns something true and returns that."""
+    end = time.monotonic() + deadline
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise AssertionError("gave up waiting for " + what)
+        time.sleep(interval)
+
+
+class Session:
+    """Xvfb, the game inside it, and the tools to watch and drive it.
+
+    close() always tears both down; the test's cleanup calls it even when a check fails."""
+
+    def __init__(self, program, shots_dir):
+        for tool in ("Xvfb", "xdotool", "import"):
+            if shutil.which(tool) is None:
+                raise RuntimeError(tool + " is missing: run scripts/install-deps")
+        self.shots_dir = shots_dir
+        os.makedirs(shots_dir, exist_ok=True)
+        self._shot_count = 0
+        self.server = self.game = self.x = self.log = self.window = None
+        try:
+            self.number, self.server = _free_display()
+            self.env = dict(os.environ, DISPLAY=":%d" % self.number)
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self.env.pop("SDL_VIDEODRIVER", None)
+            self.x = xdisplay.Display(":%d" % self.number)
+            self.log = open(os.path.join(shots_dir, "varnok.log"), "wb")
+            self.game = subprocess.Popen([program], env=self.env, stdout=self.log,
+                                         stderr=subprocess.STDOUT)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        """Ends the game and the server, each by its own process; safe to call twice."""
+        if self.game is not None and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass  # the server may be gone already
+            self.x = None
+        if self.server is not None and self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+        if self.log is not None:
+            self.log.close()
+
+    # Tools
+
+    def xdotool(self, *args, timeout=DEADLINE + 5):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
+                                timeout=timeout, text=True)
+        if result.returncode != 0:
+            raise AssertionError("xdotool %s failed: %s" % (" ".join(args), result.stderr))
+        return result.stdout
+
+    def find_window(self):
+        """Waits for the one window titled exactly "Varnok!" and returns its id."""
+        try:
+            out = self.xdotool("search", "--sync", "--name", "^Varnok!$", timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("no window titled 'Varnok!' appeared; exit code %r"
+                                 % self.game.poll())
+        ids = [int(line) for line in out.split()]
+        if len(ids) != 1:
+            raise AssertionError("expected one window titled 'Varnok!', found %d" % len(ids))
+        self.window = ids[0]
+        return self.window
+
+    def focus(self):
+        self.xdotool("windowfocus", "--sync", str(self.window))
+
+    def key(self, keys):
+        self.xdotool("key", keys)
+
+    def move_pointer_content(self, x, y):
+        self.xdotool("mousemove", "--sync", str(CONTENT_X + x), str(CONTENT_Y + y))
+
+    def click_content(self, x, y):
+        """A click at a point of the window's content area, the pointer moved there first."""
+        self.move_pointer_content(x, y)
+        self.xdotool("click", "1")
+
+    def send_close_request(self):
+        """What a window manager sends when the user clicks the close box."""
+        window = self.x.create_resource_object("window", self.window)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.x.sync()
+
+    def window_origin(self):
+        """The content area's top-left corner in screen coordinates, and its size."""
+        window = self.x.create_resource_object("window", self.window)
+        geometry = window.get_geometry()
+        origin = self.x.screen().root.translate_coords(window, 0, 0)
+        return (origin.x, origin.y), (geometry.width, geometry.height)
+
+    def shot(self, name=None):
+        """A screenshot of the whole screen through ImageMagick. A named one is kept for the
+        report; the others overwrite one scratch file."""
+        if name is None:
+            path = os.path.join(self.shots_dir, "latest.ppm")
+        else:
+            self._shot_count += 1
+            path = os.path.join(self.shots_dir, "%02d-%s.ppm" % (self._shot_count, name))
+        subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:" + path],
+                       env=self.env, check=True, timeout=DEADLINE)
+        with open(path, "rb") as f:
+            return Shot.from_ppm(f.read(), path)
+
+    def keep(self, shot, name):
+        """Files a scratch screenshot under a name for the report."""
+        self._shot_count += 1
+        path = os.path.join(self.shots_dir, "%02d-%s.ppm" % (self._shot_count, name))
+        os.replace(shot.path, path)
+        shot.path = path
+        return shot
+
+    def grab_arena(self):
+        """The game view's pixels straight from the server: fast enough to follow a game."""
+        root = self.x.screen().root
+        image = root.get_image(CONTENT_X, CONTENT_Y + VIEW_TOP, ARENA_W, ARENA_H,
+                               X.ZPixmap, 0xFFFFFFFF)
+        return bytes(image.data)
+
+    def fake_click_content(self, x, y):
+        """An XTEST click without a process start in between, for checks against the clock."""
+        root = self.x.screen().root
+        xtest.fake_input(self.x, X.MotionNotify, x=CONTENT_X + x, y=CONTENT_Y + y, root=root)
+        xtest.fake_input(self.x, X.ButtonPress, 1)
+        xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def exit_code(self, deadline=DEADLINE):
+        try:
+            return self.game.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program was still running %gs later" % deadline)
+
+    def settled_shot(self, name, before=None):
+        """Waits until the arena stops changing (two screenshots 0.5 s apart agree inside it)
+        and returns the later screenshot. With `before`, first waits for a change from it."""
+        if before is not None:
+            wait_for(lambda: self.shot().arena_rows() != before.arena_rows(),
+                     "the arena to change after " + before.path)
+        previous = self.shot()
+        end = time.monotonic() + DEADLINE
+        while True:
+            time.sleep(0.5)
+            current = self.shot()
+            if current.arena_rows() == previous.arena_rows():
+                return self.keep(current, name)
+            if time.monotonic() > end:
+                raise AssertionError("the arena never stopped changing; see "
+                                     + self.keep(current, name + "-unsettled").path)
+            previous = current

@@ -1,0 +1,347 @@
+// The translation of SDL's input into the kit's messages: which keys give which bytes, when
+// characters come from text input, command keys, the mouse and the window events.
+#include "display/sdl/EventTranslator.h"
+
+#include <AppDefs.h>
+#include <InterfaceDefs.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using BPrivate::InputMessage;
+using BPrivate::InputState;
+using BPrivate::translate_event;
+
+namespace {
+
+const uint32 kWindow = 7;
+
+SDL_Event Key(SDL_Keycode sym, uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN,
+              Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = kWindow;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event Text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = kWindow;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint8 clicks = 1) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = kWindow;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = clicks;
+    return event;
+}
+
+SDL_Event Motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = kWindow;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint8 what, uint32 window = kWindow) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = what;
+    return event;
+}
+
+std::string Bytes(const InputMessage& m) {
+    const char* bytes = NULL;
+    return m.message.FindString("bytes", &bytes) == B_OK ? std::string(bytes) : "<none>";
+}
+
+int32 Int(const InputMessage& m, const char* name) {
+    int32 value = -1;
+    EXPECT_EQ(m.message.FindInt32(name, &value), B_OK) << name;
+    return value;
+}
+
+// The bytes of every key-down a sequence of events gives.
+std::vector<std::string> Typed(const std::vector<SDL_Event>& events, InputState& state) {
+    std::vector<std::string> typed;
+    for (const SDL_Event& event : events) {
+        for (const InputMessage& m : translate_event(event, state)) {
+            EXPECT_EQ(m.message.what, static_cast<uint32>(B_KEY_DOWN));
+            EXPECT_EQ(m.windowId, kWindow);
+            typed.push_back(Bytes(m));
+        }
+    }
+    return typed;
+}
+
+struct SpecialKey {
+    SDL_Keycode sym;
+    char code;
+};
+
+const SpecialKey kSpecialKeys[] = {
+    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},     {SDLK_RETURN, 10},   {SDLK_KP_ENTER, 10},
+    {SDLK_ESCAPE, 27},   {SDLK_LEFT, 28},   {SDLK_RIGHT, 29},    {SDLK_UP, 30},
+    {SDLK_DOWN, 31},     {SDLK_SPACE, 32},  {SDLK_DELETE, 127},  {SDLK_HOME, 1},
+    {SDLK_END, 4},       {SDLK_PAGEUP, 11}, {SDLK_PAGEDOWN, 12}, {SDLK_F1, 0x10},
+    {SDLK_F12, 0x10},
+};
+
+TEST(EventTranslator, SpecialKeysGiveOneKeyDownWithTheirCodeWhateverTheTextInput) {
+    for (bool textInput : {false, true}) {
+        for (const SpecialKey& k : kSpecialKeys) {
+            SCOPED_TRACE(testing::Message()
+                         << SDL_GetKeyName(k.sym) << " text input " << textInput);
+            InputState state;
+            state.textInput = textInput;
+            std::vector<InputMessage> out = translate_event(Key(k.sym), state);
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+            EXPECT_EQ(out[0].windowId, kWindow);
+            EXPECT_EQ(Bytes(out[0]), std::string(1, k.code));
+            EXPECT_EQ(Int(out[0], "raw_char"), k.code);
+        }
+    }
+}
+
+TEST(EventTranslator, PrintableKeysWithoutTextInputGiveTheCharacterOfAUsLayout) {
+    struct Case {
+        SDL_Keycode sym;
+        uint16 mod;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {SDLK_a, KMOD_NONE, "a"},
+        {SDLK_j, KMOD_LSHIFT, "J"},
+        {SDLK_z, KMOD_RSHIFT, "Z"},
+        {SDLK_q, KMOD_CAPS, "Q"},
+        {SDLK_q, KMOD_CAPS | KMOD_LSHIFT, "q"},
+        {SDLK_1, KMOD_NONE, "1"},
+        {SDLK_1, KMOD_CAPS, "1"},
+        {SDLK_1, KMOD_LSHIFT, "!"},
+        {SDLK_2, KMOD_LSHIFT, "@"},
+        {SDLK_0, KMOD_LSHIFT, ")"},
+        {SDLK_MINUS, KMOD_LSHIFT, "_"},
+        {SDLK_EQUALS, KMOD_RSHIFT, "+"},
+        {SDLK_LEFTBRACKET, KMOD_LSHIFT, "{"},
+        {SDLK_BACKSLASH, KMOD_LSHIFT, "|"},
+        {SDLK_SEMICOLON, KMOD_LSHIFT, ":"},
+        {SDLK_QUOTE, KMOD_LSHIFT, "\""},
+        {SDLK_COMMA, KMOD_LSHIFT, "<"},
+        {SDLK_SLASH, KMOD_LSHIFT, "?"},
+        {SDLK_BACKQUOTE, KMOD_LSHIFT, "~"},
+        {SDLK_PERIOD, KMOD_NONE, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.sym) << " mod " << c.mod);
+        InputState state;
+        EXPECT_EQ(Typed({Key(c.sym, c.mod)}, state), std::vector<std::string>{c.bytes});
+    }
+    // Keys with no character of their own give nothing.
+    for (SDL_Keycode sym : {SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_CAPSLOCK, SDLK_INSERT}) {
+        InputState state;
+        EXPECT_TRUE(translate_event(Key(sym), state).empty()) << SDL_GetKeyName(sym);
+    }
+}
+
+TEST(EventTranslator, WithTextInputCharactersComeOnlyFromTheText) {
+    InputState state;
+    state.textInput = true;
+    EXPECT_TRUE(Typed({Key(SDLK_a), Key(SDLK_1, KMOD_LSHIFT)}, state).empty());
+    EXPECT_EQ(Typed({Key(SDLK_a), Text("a")}, state), std::vector<std::string>{"a"});
+
+    // One message per character, a multi-byte one whole.
+    EXPECT_EQ(Typed({Text("x\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")}, state),
+              (std::vector<std::string>{"x", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}));
+    // Bytes that are no UTF-8 become the replacement character, one each.
+    EXPECT_EQ(Typed({Text("a\xff"
+                          "b")},
+                    state),
+              (std::vector<std::string>{"a", "\xef\xbf\xbd", "b"}));
+    EXPECT_EQ(Typed({Text("\xc3")}, state), std::vector<std::string>{"\xef\xbf\xbd"});
+
+    // A space comes once, from the key.
+    EXPECT_EQ(Typed({Key(SDLK_SPACE), Text(" ")}, state), std::vector<std::string>{" "});
+    EXPECT_EQ(Typed({Text("a b")}, state), (std::vector<std::string>{"a", "b"}));
+
+    // Text that arrives while text input is off was meant for no text field.
+    InputState off;
+    EXPECT_TRUE(Typed({Text("a")}, off).empty());
+}
+
+TEST(EventTranslator, CommandKeysGiveTheLetterEvenWithTextInput) {
+    struct Case {
+        uint16 mod;
+        uint32 mustHave;
+    };
+    const Case cases[] = {
+        {KMOD_LCTRL, B_COMMAND_KEY | B_CONTROL_KEY | B_LEFT_CONTROL_KEY},
+        {KMOD_RCTRL, B_COMMAND_KEY | B_CONTROL_KEY | B_RIGHT_CONTROL_KEY},
+        {KMOD_LALT, B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
+    };
+    for (const Case& c : cases) {
+        for (bool textInput : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mod " << c.mod << " text input " << textInput);
+            InputState state;
+            state.textInput = textInput;
+            std::vector<InputMessage> out = translate_event(Key(SDLK_n, c.mod), state);
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_EQ(Bytes(out[0]), "n");
+            EXPECT_EQ(static_cast<uint32>(Int(out[0], "modifiers")) & c.mustHave, c.mustHave);
+        }
+    }
+    // AltGr is no command key: with text input its key gives nothing, the text does.
+    InputState state;
+    state.textInput = true;
+    std::vector<InputMessage> out = translate_event(Key(SDLK_q, KMOD_RALT), state);
+    EXPECT_TRUE(out.empty());
+    out = translate_event(Text("@"), state);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Bytes(out[0]), "@");
+    uint32 modifiers = static_cast<uint32>(Int(out[0], "modifiers"));
+    EXPECT_NE(modifiers & B_OPTION_KEY, 0u);
+    EXPECT_EQ(modifiers & B_COMMAND_KEY, 0u);
+}
+
+TEST(EventTranslator, TextTypedWithCtrlIsIgnoredButAltGrTextIsKept) {
+    InputState state;
+    state.textInput = true;
+    // The press of Ctrl+A gives the letter once; the text SDL sends after it is dropped.
+    EXPECT_EQ(Typed({Key(SDLK_LCTRL, KMOD_LCTRL), Key(SDLK_a, KMOD_LCTRL), Text("a")}, state),
+              std::vector<std::string>{"a"});
+    // Once Ctrl is released, text is text again.
+    EXPECT_EQ(Typed({Key(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP), Text("b")}, state),
+              std::vector<std::string>{"b"});
+    // Some layouts report AltGr as Ctrl with right Alt.
+    EXPECT_EQ(Typed({Key(SDLK_RALT, KMOD_LCTRL | KMOD_RALT), Text("\xe2\x82\xac")}, state),
+              std::vector<std::string>{"\xe2\x82\xac"});
+}
+
+TEST(EventTranslator, RepeatsAreMarkedAndReleasesGiveKeyUp) {
+    InputState state;
+    std::vector<InputMessage> first = translate_event(Key(SDLK_j), state);
+    std::vector<InputMessage> again =
+        translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYDOWN, 1), state);
+    std::vector<InputMessage> up = translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYUP), state);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(again.size(), 1u);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_FALSE(first[0].message.HasData("be:key_repeat", B_INT32_TYPE));
+    EXPECT_TRUE(again[0].message.HasData("be:key_repeat", B_INT32_TYPE));
+    EXPECT_EQ(again[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+    EXPECT_EQ(Bytes(again[0]), "j");
+    EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
+    EXPECT_EQ(up[0].windowId, kWindow);
+    EXPECT_EQ(Bytes(up[0]), "j");
+    EXPECT_FALSE(up[0].message.HasData("be:key_repeat", B_INT32_TYPE));
+}
+
+TEST(EventTranslator, MouseMessagesCarryWhereButtonsAndClicks) {
+    InputState state;
+    struct Step {
+        SDL_Event event;
+        uint32 what;
+        BPoint where;
+        int32 buttons;
+    };
+    const Step steps[] = {
+        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 7, 2), B_MOUSE_DOWN, BPoint(5, 7),
+         B_PRIMARY_MOUSE_BUTTON},
+        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 6, 7), B_MOUSE_DOWN, BPoint(6, 7),
+         B_PRIMARY_MOUSE_BUTTON | B_SECONDARY_MOUSE_BUTTON},
+        {Motion(40, 3), B_MOUSE_MOVED, BPoint(40, 3),
+         B_PRIMARY_MOUSE_BUTTON | B_SECONDARY_MOUSE_BUTTON},
+        {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 41, 3), B_MOUSE_UP, BPoint(41, 3),
+         B_SECONDARY_MOUSE_BUTTON},
+        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 41, 4), B_MOUSE_DOWN, BPoint(41, 4),
+         B_SECONDARY_MOUSE_BUTTON | B_TERTIARY_MOUSE_BUTTON},
+        {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 41, 4), B_MOUSE_UP, BPoint(41, 4),
+         B_TERTIARY_MOUSE_BUTTON},
+        {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 41, 4), B_MOUSE_UP, BPoint(41, 4), 0},
+        {Motion(0, 0), B_MOUSE_MOVED, BPoint(0, 0), 0},
+    };
+    for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        std::vector<InputMessage> out = translate_event(steps[i].event, state);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message.what, steps[i].what);
+        EXPECT_EQ(out[0].windowId, kWindow);
+        BPoint where;
+        ASSERT_EQ(out[0].message.FindPoint("where", &where), B_OK);
+        EXPECT_EQ(where, steps[i].where);
+        EXPECT_EQ(Int(out[0], "buttons"), steps[i].buttons);
+        if (steps[i].what == B_MOUSE_DOWN) {
+            EXPECT_EQ(Int(out[0], "clicks"), steps[i].event.button.clicks);
+        }
+    }
+}
+
+TEST(EventTranslator, WindowEventsGoToTheirWindowAndQuitToTheApplication) {
+    InputState state;
+    std::vector<InputMessage> out = translate_event(WindowEvent(SDL_WINDOWEVENT_CLOSE, 3), state);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_QUIT_REQUESTED));
+    EXPECT_EQ(out[0].windowId, 3u);
+
+    for (bool gained : {true, false}) {
+        out = translate_event(
+            WindowEvent(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, 4),
+            state);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_WINDOW_ACTIVATED));
+        EXPECT_EQ(out[0].windowId, 4u);
+        bool active = !gained;
+        ASSERT_EQ(out[0].message.FindBool("active", &active), B_OK);
+        EXPECT_EQ(active, gained);
+    }
+
+    // Events of no interest give nothing.
+    EXPECT_TRUE(translate_event(WindowEvent(SDL_WINDOWEVENT_MOVED), state).empty());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    out = translate_event(quit, state);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_QUIT_REQUESTED));
+    EXPECT_EQ(out[0].windowId, 0u);
+}
+
+// A release that happens while another window has the focus is never seen, so what was
+// held must not stick.
+TEST(EventTranslator, AChangeOfFocusForgetsHeldButtonsAndModifiers) {
+    for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SCOPED_TRACE(testing::Message() << "window event " << int(change));
+        InputState state;
+        state.textInput = true;
+        translate_event(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1), state);
+        translate_event(Key(SDLK_LCTRL, KMOD_LCTRL), state);
+        translate_event(WindowEvent(change), state);
+        EXPECT_EQ(state.buttons, 0u);
+        EXPECT_EQ(state.sdlModifiers, 0u);
+
+        std::vector<InputMessage> moved = translate_event(Motion(2, 2), state);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(Int(moved[0], "buttons"), 0);
+        EXPECT_EQ(Int(moved[0], "modifiers") & B_COMMAND_KEY, 0);
+        // Ctrl no longer counts as held, so typed text is kept.
+        EXPECT_EQ(Typed({Text("k")}, state), std::vector<std::string>{"k"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+// Menus in a shown window, driven by the mouse and key messages the display would post:
+// opening and switching, choosing, closing, keyboard navigation, shortcuts and disabling.
+#include <Application.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <View.h>
+#include <Window.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Waits for something the window's thread brings about; the limit only keeps a broken
+// build from hanging.
+template <typename Condition> bool WaitFor(Condition done) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+const uint32 kSync = 'sync';
+const uint32 kNew = 'new ';
+const uint32 kOpen = 'open';
+const uint32 kSave = 'save';
+const uint32 kQuit = 'quit';
+const uint32 kAbout = 'abou';
+
+// Takes every key, as the game view does, and never passes one on.
+class SwallowingView : public BView {
+public:
+    explicit SwallowingView(BRect frame) : BView(frame, "swallower", B_FOLLOW_NONE, 0) {}
+
+    void KeyDown(const char* bytes, int32 numBytes) override {
+        std::lock_guard<std::mutex> guard(mutex);
+        keys.emplace_back(bytes, static_cast<size_t>(numBytes));
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> keys;
+};
+
+class MenuWindow : public BWindow {
+public:
+    MenuWindow() : BWindow(BRect(100, 100, 399, 299), "menus", B_TITLED_WINDOW, 0) {
+        bar = new BMenuBar(BRect(0, 0, 299, 18), "bar");
+        game = new BMenu("Game");
+        game->AddItem(new BMenuItem("New", new BMessage(kNew), 'N'));
+        game->AddItem(new BMenuItem("Open", new BMessage(kOpen)));
+        game->AddSeparatorItem();
+        BMenuItem* save = new BMenuItem("Save", new BMessage(kSave), 'S');
+        save->SetEnabled(false);
+        game->AddItem(save);
+        game->AddItem(new BMenuItem("Quit", new BMessage(kQuit), 'Q'));
+        help = new BMenu("Help");
+        help->AddItem(new BMenuItem("About", new BMessage(kAbout), 'H'));
+        bar->AddItem(game);
+        bar->AddItem(help);
+        AddChild(bar);
+        view = new SwallowingView(BRect(0, 30, 299, 199));
+        AddChild(view);
+        view->MakeFocus(true);
+    }
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what == kSync) {
+            syncs++;
+            return;
+        }
+        std::lock_guard<std::mutex> guard(fMutex);
+        fCodes.push_back(message->what);
+    }
+
+    // The codes received since the last call.
+    std::vector<uint32> TakeCodes() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        std::vector<uint32> codes;
+        codes.swap(fCodes);
+        return codes;
+    }
+    std::vector<std::string> TakeKeys() {
+        std::lock_guard<std::mutex> guard(view->mutex);
+        std::vector<std::string> keys;
+        keys.swap(view->keys);
+        return keys;
+    }
+
+    BMenuBar* bar;
+    BMenu* game;
+    BMenu* help;
+    SwallowingView* view;
+    std::atomic<int> syncs{0};
+
+private:
+    std::mutex fMutex;
+    std::vector<uint32> fCodes;
+};
+
+BPoint Center(BRect r) {
+    return BPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fApp = new BApplication("application/x-vnd.test-menus");
+        w = new MenuWindow;
+        w->Show();
+        Drain();
+        w->TakeCodes();
+    }
+    void TearDown() override {
+        w->Lock();
+        w->Quit();
+        delete fApp;
+    }
+
+    // Returns once every message posted so far, and whatever handling them posted in
+    // turn, has been handled.
+    void Drain() {
+        for (int round = 0; round < 2; round++) {
+            int before = w->syncs;
+            w->PostMessage(kSync);
+            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
+        }
+    }
+
+    void Mouse(uint32 what, BPoint where, int32 buttons) {
+        BMessage message(what);
+        message.AddPoint("where", where);
+        message.AddInt32("buttons", buttons);
+        if (what == B_MOUSE_DOWN)
+            message.AddInt32("clicks", 1);
+        w->PostMessage(&message);
+    }
+    void Click(BPoint where) {
+        Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON);
+        Mouse(B_MOUSE_UP, where, 0);
+        Drain();
+    }
+    void Key(const char* bytes, int32 modifiers = 0) {
+        BMessage message(B_KEY_DOWN);
+        message.AddString("bytes", bytes);
+        message.AddInt32("modifiers", modifiers);
+        w->PostMessage(&message);
+        Drain();
+    }
+
+    // Geometry in window coordinates, read with the window locked.
+    BPoint Title(BMenu* menu) {
+        w->Lock();
+        BPoint where = w->bar->ConvertToParent(Center(menu->Superitem()->Frame()));
+        w->Unlock();
+        return where;
+    }
+    // Only while the menu is open: it has a place in the window then.
+    BPoint Item(BMenu* menu, int32 index) {
+        w->Lock();
+        BPoint where = menu->ConvertToParent(Center(menu->ItemAt(index)->Frame()));
+        w->Unlock();
+        return where;
+    }
+    BMenu* OpenMenu() {
+        w->Lock();
+        BMenu* open = w->bar->_OpenMenu();
+        w->Unlock();
+        return open;
+    }
+    int32 Selected(BMenu* menu) {
+        w->Lock();
+        int32 index = menu->IndexOf(menu->_Selected());
+        w->Unlock();
+        return index;
+    }
+    void ExpectClosed() {
+        w->Lock();
+        EXPECT_EQ(w->bar->_OpenMenu(), nullptr);
+        EXPECT_EQ(w->game->Window(), nullptr);
+        EXPECT_EQ(w->help->Window(), nullptr);
+        w->Unlock();
+    }
+    // The menu is dropped down under its title, and the other is not shown.
+    void ExpectOpen(BMenu* menu) {
+        w->Lock();
+        BMenu* other = menu == w->game ? w->help : w->game;
+        EXPECT_EQ(w->bar->_OpenMenu(), menu);
+        EXPECT_EQ(menu->Window(), w);
+        EXPECT_EQ(other->Window(), nullptr);
+        BPoint title = w->bar->ConvertToParent(menu->Superitem()->Frame().LeftTop());
+        BRect frame = menu->Frame();
+        EXPECT_EQ(frame.top, w->bar->Frame().bottom + 1);
+        EXPECT_EQ(frame.left, title.x);
+        BRect last = menu->ItemAt(menu->CountItems() - 1)->Frame();
+        EXPECT_GE(frame.Height(), last.bottom);
+        w->Unlock();
+    }
+
+    MenuWindow* w = NULL;
+
+private:
+    BApplication* fApp = NULL;
+};
+
+TEST_F(MenuTest, AClickOnATitleOpensItsMenuUntilAClickOnItAgain) {
+    Click(Title(w->game));
+    ExpectOpen(w->game);
+    // The release that ended the opening click chose nothing.
+    EXPECT_TRUE(w->TakeCodes().empty());
+    Click(Title(w->game));
+    ExpectClosed();
+    Click(Title(w->help));
+    ExpectOpen(w->help);
+    EXPECT_TRUE(w->TakeCodes().empty());
+}
+
+TEST_F(MenuTest, MovingAcrossTitlesSwitchesMenus) {
+    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    Drain();
+    ExpectOpen(w->game);
+    Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
+    Drain();
+    ExpectOpen(w->help);
+    Mouse(B_MOUSE_UP, Title(w->help), 0);
+    Drain();
+    ExpectOpen(w->help);
+    // With the button up, passing over a title switches too.
+    Mouse(B_MOUSE_MOVED, Title(w->game), 0);
+    Drain();
+    ExpectOpen(w->game);
+    EXPECT_TRUE(w->TakeCodes().empty());
+}
+
+TEST_F(MenuTest, AClickOrAReleaseOnAnItemPostsItsMessageAndCloses) {
+    // Click the title, then click the item.
+    Click(Title(w->game));
+    Click(Item(w->game, 1));
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kOpen});
+    ExpectClosed();
+
+    // Press on the title, drag down, release on the item.
+    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    Drain();
+    BPoint quit = Item(w->game, 4);
+    Mouse(B_MOUSE_MOVED, quit, B_PRIMARY_MOUSE_BUTTON);
+    Mouse(B_MOUSE_UP, quit, 0);
+    Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kQuit});
+    ExpectClosed();
+    // What was chosen with the mouse never reaches the focus view.
+    EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+TEST_F(MenuTest, ASeparatorOrADisabledItemChoosesNothing) {
+    Click(Title(w->game));
+    for (int32 index : {2, 3}) {
+        SCOPED_TRACE(index);
+        Click(Item(w->game, index));
+        EXPECT_TRUE(w->TakeCodes().empty());
+        ExpectOpen(w->game);
+    }
+}
+
+TEST_F(MenuTest, AClickOutsideOrEscapeClosesWithoutChoosing) {
+    Click(Title(w->game));
+    ExpectOpen(w->game);
+    Click(BPoint(250, 150));
+    ExpectClosed();
+
+    Click(Title(w->help));
+    ExpectOpen(w->help);
+    Key("\x1b");
+    ExpectClosed();
+    EXPECT_TRUE(w->TakeCodes().empty());
+    // An open menu takes the keys: the focus view saw no Escape.
+    EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+TEST_F(MenuTest, ArrowKeysMoveAmongMenusAndItemsAndEnterChooses) {
+    Click(Title(w->game));
+    Key("\x1d"); // right
+    ExpectOpen(w->help);
+    Key("\x1d"); // round to the first title again
+    ExpectOpen(w->game);
+    Key("\x1c"); // left, round to the last
+    ExpectOpen(w->help);
+    Key("\x1c");
+    ExpectOpen(w->game);
+
+    // Down and up step over the separator and the disabled item, and wrap around.
+    struct Step {
+        const char* key;
+        int32 selected;
+    };
+    const Step steps[] = {{"\x1f", 0}, {"\x1f", 1}, {"\x1f", 4},
+                          {"\x1f", 0}, {"\x1e", 4}, {"\x1e", 1}};
+    for (const Step& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(Selected(w->game), step.selected) << "after " << int(step.key[0]);
+    }
+    EXPECT_TRUE(w->TakeCodes().empty());
+    Key("\n");
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kOpen});
+    ExpectClosed();
+    EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+// The focus view swallows every key it gets, so a shortcut works only if the window
+// looks it up first.
+TEST_F(MenuTest, ShortcutsReachTheirItemsPastAViewThatSwallowsKeys) {
+    const int32 ctrl = B_COMMAND_KEY | B_CONTROL_KEY;
+    struct Case {
+        const char* bytes;
+        int32 modifiers;
+        uint32 code; // 0: no item, the key goes to the focus view
+    };
+    const Case cases[] = {
+        {"n", ctrl, kNew},
+        {"N", ctrl, kNew},
+        {"n", B_COMMAND_KEY, kNew}, // left Alt
+        {"q", ctrl, kQuit},
+        {"h", ctrl, kAbout},
+        {"n", 0, 0},
+        {"n", B_OPTION_KEY | B_RIGHT_OPTION_KEY, 0}, // AltGr is no command key
+        {"n", ctrl | B_SHIFT_KEY, 0},
+        {"s", ctrl, 0}, // the item is disabled
+        {"x", ctrl, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " modifiers " << c.modifiers);
+        Key(c.bytes, c.modifiers);
+        if (c.code != 0) {
+            EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{c.code});
+            EXPECT_TRUE(w->TakeKeys().empty());
+        } else {
+            EXPECT_TRUE(w->TakeCodes().empty());
+            EXPECT_EQ(w->TakeKeys(), std::vector<std::string>{c.bytes});
+        }
+        ExpectClosed();
+    }
+}
+
+TEST_F(MenuTest, ADisabledMenuNeitherOpensNorAnswersItsShortcutsUntilEnabled) {
+    const int32 ctrl = B_COMMAND_KEY | B_CONTROL_KEY;
+    // Disabling an open menu closes it.
+    Click(Title(w->game));
+    ExpectOpen(w->game);
+    w->Lock();
+    w->game->SetEnabled(false);
+    w->Unlock();
+    ExpectClosed();
+
+    Click(Title(w->game));
+    ExpectClosed();
+    Key("n", ctrl);
+    Key("q", ctrl);
+    EXPECT_TRUE(w->TakeCodes().empty());
+    EXPECT_EQ(w->TakeKeys(), (std::vector<std::string>{"n", "q"}));
+
+    // The other menu is not touched, and passing over the disabled title keeps it open.
+    Key("h", ctrl);
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kAbout});
+    Click(Title(w->help));
+    ExpectOpen(w->help);
+    Mouse(B_MOUSE_MOVED, Title(w->game), 0);
+    Drain();
+    ExpectOpen(w->help);
+    Key("\x1b");
+
+    w->Lock();
+    w->game->SetEnabled(true);
+    w->Unlock();
+    Click(Title(w->game));
+    ExpectOpen(w->game);
+    Key("\x1b");
+    Key("n", ctrl);
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kNew});
+    EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+} // namespace
