@@ -1,9 +1,17 @@
 # The commands a new user types. Each one installs what is missing first.
 BUILD       ?= build
 BENCH_BUILD ?= build-bench
+ASAN_BUILD  ?= build-asan
+TSAN_BUILD  ?= build-tsan
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench format clean
+# Sanitizer reports fail the run; libraries' own lifetime allocations are not ours.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
+           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+.PHONY: all deps configure build run test soak test-asan test-tsan leaks lint bench format clean
 
 all: build
 
@@ -17,18 +25,41 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/varnok
+	@$(BUILD)/src/varnok
 
+# Every suite but the long soak.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+soak: build
+	@ctest --test-dir $(BUILD) --output-on-failure -L soak
+
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=thread >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+# The real program played under memcheck: no invalid access, nothing definitely lost.
+leaks: build
+	@/usr/bin/python3 tests/leaks/leak_check.py $(BUILD)/src/varnok $(BUILD)/leaks
+
+lint: configure
+	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
+	@git ls-files 'platform/*.cpp' 'src/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+	@echo "lint: clean"
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BENCH_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@bench/run $(BENCH_BUILD)
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD)
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -20,11 +20,13 @@ BPoint ej(0, 1);
 
 GameHandler Game;
 
+// rand and random keep hidden state; every draw happens on the game window's thread, or
+// on the main thread before that thread exists.
 void player::setup() {
     minestate = false;
-    location.x = static_cast<float>((rand() % 560) + 20);
-    location.y = static_cast<float>((rand() % 373) + 20);
-    direction = static_cast<cardinal>((random() % 4) + 1);
+    location.x = static_cast<float>((rand() % 560) + 20);  // NOLINT(concurrency-mt-unsafe)
+    location.y = static_cast<float>((rand() % 373) + 20);  // NOLINT(concurrency-mt-unsafe)
+    direction = static_cast<cardinal>((random() % 4) + 1); // NOLINT(concurrency-mt-unsafe)
 }
 
 GameHandler::GameHandler() : players(0), dummy(0) {
@@ -99,8 +101,10 @@ void GameHandler::explode(BView* drawview, BPoint location, int radius, int fork
         return;
     for (int fork = 0; fork < forks; fork++) {
         BPoint end;
-        end.x = location.x + static_cast<float>((rand() % (2 * radius)) - radius);
-        end.y = location.y + static_cast<float>((rand() % (2 * radius)) - radius);
+        int dx = (rand() % (2 * radius)) - radius; // NOLINT(concurrency-mt-unsafe)
+        int dy = (rand() % (2 * radius)) - radius; // NOLINT(concurrency-mt-unsafe)
+        end.x = location.x + static_cast<float>(dx);
+        end.y = location.y + static_cast<float>(dy);
         drawview->StrokeLine(location, end, B_SOLID_HIGH);
     }
 }
@@ -118,7 +122,7 @@ void GameHandler::pulse(BView* drawview, BWindow* ender) {
         ender->PostMessage('endg');
 }
 
-void GameView::KeyDown(const char* bytes, int32 numBytes) {
+void GameView::KeyDown(const char* bytes, int32) {
     Game.KeyPress(bytes[0]);
 }
 

@@ -40,7 +40,7 @@ static BString key_name(char key) {
     }
 }
 
-void ClickKeySet::Draw(BRect updaterect) {
+void ClickKeySet::Draw(BRect) {
     const rgb_color black = {0, 0, 0, 255};
     const rgb_color white = {255, 255, 255, 255};
     if (highlighted) {
@@ -56,7 +56,7 @@ void ClickKeySet::Draw(BRect updaterect) {
     DrawString(text.String(), BPoint(15 - StringWidth(text.String()) / 2, 15));
 }
 
-void ClickKeySet::MouseDown(BPoint point) {
+void ClickKeySet::MouseDown(BPoint) {
     BMessage message('clck');
     message.AddPointer("whose", this);
     Window()->PostMessage(&message);
@@ -65,7 +65,7 @@ void ClickKeySet::MouseDown(BPoint point) {
     Invalidate();
 }
 
-void ClickKeySet::KeyDown(const char* bytes, int32 numbytes) {
+void ClickKeySet::KeyDown(const char* bytes, int32) {
     if (!highlighted)
         return;
     store = bytes[0];

@@ -104,11 +104,17 @@ bool BLooper::QuitRequested() {
 }
 
 bool BLooper::Lock() {
+    if (fCore->userLocksFail.load())
+        return false;
     return fCore->Lock().Lock();
 }
 
 void BLooper::Unlock() {
     fCore->Lock().Unlock();
+}
+
+void BPrivate::set_looper_locks_fail(BLooper* looper, bool fail) {
+    looper->fCore->userLocksFail.store(fail);
 }
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout) {

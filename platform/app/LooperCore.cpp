@@ -101,6 +101,7 @@ void LooperCore::DestroyLooper() {
     BLooper* looper = fLooper;
     if (looper == NULL)
         return;
+    LooperGoing();
     // Marked gone first: whoever takes the lock after us must not touch the looper.
     fLooper = NULL;
     delete looper;

@@ -68,6 +68,8 @@ protected:
     virtual void WaitForWork();
     // Runs after each message, with the looper still locked.
     virtual void MessageTurnEnded() {}
+    // The looper is about to be destroyed; it still exists.
+    virtual void LooperGoing() {}
     // What a looper does when its last message ends with it destroyed.
     void DestroyLooper();
 

@@ -10,7 +10,7 @@ public:
     BString(const char* string);
     BString(const char* string, int32 maxLength);
     BString(const BString& other);
-    BString(BString&& other);
+    BString(BString&& other) noexcept;
     ~BString();
 
     const char* String() const { return fData != NULL ? fData : ""; }
@@ -21,7 +21,7 @@ public:
     char operator[](int32 index) const { return ByteAt(index); }
 
     BString& operator=(const BString& other);
-    BString& operator=(BString&& other);
+    BString& operator=(BString&& other) noexcept;
     BString& operator=(const char* string);
     BString& SetTo(const char* string);
     BString& SetTo(const char* string, int32 maxLength);

@@ -106,6 +106,8 @@ BView* BBitmap::FindView(const char* name) const {
 }
 
 bool BBitmap::Lock() {
+    if (sLocksFail.load())
+        return false;
     return fState->lock.Lock();
 }
 

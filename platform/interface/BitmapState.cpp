@@ -51,21 +51,22 @@ void BitmapState::Changed(IntRect rect) {
     }
 }
 
-IntRect BitmapState::PartToCopy(const Copy& place) {
+std::vector<IntRect> BitmapState::PartsToCopy(const Copy& place) {
     std::lock_guard<std::mutex> guard(fLogMutex);
     for (const Copy& copy : fCopies) {
         if (copy.target != place.target || copy.view != place.view || copy.x != place.x ||
             copy.y != place.y || !(copy.clip == place.clip) ||
             copy.targetPaints != place.targetPaints)
             continue;
-        IntRect part;
+        // Heads far apart stay apart: their bounding box would be most of the arena.
+        std::vector<IntRect> parts;
         for (const Change& change : fChanges) {
             if (change.serial > copy.serial)
-                part = part.Union(change.rect);
+                add_area(parts, change.rect);
         }
-        return part;
+        return parts;
     }
-    return surface.Bounds();
+    return std::vector<IntRect>(1, surface.Bounds());
 }
 
 void BitmapState::Copied(const Copy& place) {

@@ -40,7 +40,7 @@ public:
     };
     // The part of the bitmap that a copy to this place must redo: all of it unless the
     // same place got a copy before and nothing else has drawn there since.
-    IntRect PartToCopy(const Copy& place);
+    std::vector<IntRect> PartsToCopy(const Copy& place);
     void Copied(const Copy& place);
 
 private:

@@ -5,6 +5,7 @@
 #include <Rect.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace BPrivate {
 
@@ -46,6 +47,11 @@ struct IntRect {
     }
     BRect ToBRect() const { return BRect(left, top, right, bottom); }
 };
+
+// Adds a rectangle to a list of changed areas: one already covered is dropped, two that
+// lie close are merged when their union costs few extra pixels, and past `limit` the
+// list becomes its union.
+void add_area(std::vector<IntRect>& areas, IntRect rect, size_t limit = 16);
 
 // A coordinate as a pixel index: pixel centres are whole numbers, so a coordinate belongs
 // to the nearest one. Kept far from the integer limits, so that sums cannot overflow.

@@ -38,13 +38,13 @@ bool BMenu::AddItem(BMenuItem* item, int32 index) {
         return false;
     if (fItemCount == fItemCapacity) {
         int32 capacity = fItemCapacity == 0 ? 8 : fItemCapacity * 2;
-        void* grown = realloc(fItems, sizeof(BMenuItem*) * static_cast<size_t>(capacity));
+        void* grown = realloc(fItems, sizeof(void*) * static_cast<size_t>(capacity));
         if (grown == NULL)
             return false;
         fItems = static_cast<BMenuItem**>(grown);
         fItemCapacity = capacity;
     }
-    memmove(fItems + index + 1, fItems + index, sizeof(BMenuItem*) * (fItemCount - index));
+    memmove(fItems + index + 1, fItems + index, sizeof(void*) * (fItemCount - index));
     fItems[index] = item;
     fItemCount++;
     item->fMenu = this;
@@ -78,7 +78,7 @@ BMenuItem* BMenu::RemoveItem(int32 index) {
     if (index < 0 || index >= fItemCount)
         return NULL;
     BMenuItem* item = fItems[index];
-    memmove(fItems + index, fItems + index + 1, sizeof(BMenuItem*) * (fItemCount - index - 1));
+    memmove(fItems + index, fItems + index + 1, sizeof(void*) * (fItemCount - index - 1));
     fItemCount--;
     item->fMenu = NULL;
     if (fSelected == item)

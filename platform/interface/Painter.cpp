@@ -23,6 +23,39 @@ int32 pixel_of(float coordinate) {
     return static_cast<int32>(rounded);
 }
 
+static int64 area_of(const IntRect& r) {
+    return r.IsValid() ? static_cast<int64>(r.Width()) * r.Height() : 0;
+}
+
+void add_area(std::vector<IntRect>& areas, IntRect rect, size_t limit) {
+    if (!rect.IsValid())
+        return;
+    for (;;) {
+        bool merged = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+            if (it->Contains(rect))
+                return;
+            IntRect both = it->Union(rect);
+            // Merging is worth it while the union wastes little: a few rows of pixels.
+            if (area_of(both) <= area_of(*it) + area_of(rect) + 64) {
+                rect = both;
+                areas.erase(it);
+                merged = true;
+                break;
+            }
+        }
+        if (!merged)
+            break;
+    }
+    areas.push_back(rect);
+    if (areas.size() > limit) {
+        IntRect all;
+        for (const IntRect& r : areas)
+            all = all.Union(r);
+        areas.assign(1, all);
+    }
+}
+
 IntRect pixels_of(BRect rect) {
     return IntRect(pixel_of(rect.left), pixel_of(rect.top), pixel_of(rect.right),
                    pixel_of(rect.bottom));
@@ -79,7 +112,7 @@ void Painter::_Span(int32 x0, int32 x1, int32 y) {
     bool solid = _Solid();
     if (fTarget.BytesPerPixel() == 1) {
         if (solid) {
-            memset(row + x0, static_cast<int>(fHigh), static_cast<size_t>(x1 - x0 + 1));
+            memset(row + x0, static_cast<int>(fHigh), static_cast<size_t>(x1 - x0) + 1);
         } else {
             for (int32 x = x0; x <= x1; x++)
                 row[x] = static_cast<uint8>(_ValueAt(x, y));
@@ -254,7 +287,15 @@ void Painter::CopyPixels(const Surface& from, IntRect source, int32 x, int32 y) 
             memcpy(out, in, static_cast<size_t>(width) * toBpp);
         } else if (fromBpp == 1) {
             uint32* pixels = reinterpret_cast<uint32*>(out);
-            for (int32 i = 0; i < width; i++)
+            int32 i = 0;
+            // Eight indices at a time: one load of the row, eight of the map.
+            for (; i + 8 <= width; i += 8) {
+                uint8 index[8];
+                memcpy(index, in + i, sizeof(index));
+                for (int32 k = 0; k < 8; k++)
+                    pixels[i + k] = map[index[k]];
+            }
+            for (; i < width; i++)
                 pixels[i] = map[in[i]];
         } else {
             const uint32* pixels = reinterpret_cast<const uint32*>(in);

@@ -126,13 +126,13 @@ void BView::AddChild(BView* child, BView* before) {
     }
     if (fChildCount == fChildCapacity) {
         int32 capacity = fChildCapacity == 0 ? 4 : fChildCapacity * 2;
-        void* grown = realloc(fChildren, sizeof(BView*) * static_cast<size_t>(capacity));
+        void* grown = realloc(fChildren, sizeof(void*) * static_cast<size_t>(capacity));
         if (grown == NULL)
             abort();
         fChildren = static_cast<BView**>(grown);
         fChildCapacity = capacity;
     }
-    memmove(fChildren + at + 1, fChildren + at, sizeof(BView*) * (fChildCount - at));
+    memmove(fChildren + at + 1, fChildren + at, sizeof(void*) * (fChildCount - at));
     fChildren[at] = child;
     fChildCount++;
     child->fParent = this;
@@ -148,7 +148,7 @@ bool BView::RemoveChild(BView* child) {
     child->_Detach();
     for (int32 i = 0; i < fChildCount; i++) {
         if (fChildren[i] == child) {
-            memmove(fChildren + i, fChildren + i + 1, sizeof(BView*) * (fChildCount - i - 1));
+            memmove(fChildren + i, fChildren + i + 1, sizeof(void*) * (fChildCount - i - 1));
             fChildCount--;
             break;
         }
@@ -527,10 +527,11 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
 
     // Only what changed since the last copy to this same place is expanded again.
     BPrivate::BitmapState::Copy place{core, this, x, y, clip, core->ForeignPaints(), 0};
-    IntRect part = source->PartToCopy(place);
-    Painter painter(core->TheSurface(), clip);
-    painter.CopyPixels(source->surface, part, x + part.left, y + part.top);
-    core->Changed(painter.Touched(), false, this);
+    for (const IntRect& part : source->PartsToCopy(place)) {
+        Painter painter(core->TheSurface(), clip);
+        painter.CopyPixels(source->surface, part, x + part.left, y + part.top);
+        core->Changed(painter.Touched(), false, this);
+    }
     source->Copied(place);
 }
 

@@ -12,28 +12,6 @@
 
 namespace BPrivate {
 
-// More pending rectangles than this are merged into their union.
-static const size_t kRectLimit = 16;
-
-static void add_coalesced(std::vector<IntRect>& rects, IntRect rect) {
-    if (!rect.IsValid())
-        return;
-    for (const IntRect& r : rects) {
-        if (r.Contains(rect))
-            return;
-    }
-    rects.erase(std::remove_if(rects.begin(), rects.end(),
-                               [&](const IntRect& r) { return rect.Contains(r); }),
-                rects.end());
-    rects.push_back(rect);
-    if (rects.size() > kRectLimit) {
-        IntRect all;
-        for (const IntRect& r : rects)
-            all = all.Union(r);
-        rects.assign(1, all);
-    }
-}
-
 WindowCore::WindowCore(BWindow* window, BRect frame, const char* title, window_look look_,
                        window_feel feel_, uint32 flags_, uint32 workspaces_, window_type type_)
     : LooperCore(window), look(look_), feel(feel_), type(type_), flags(flags_),
@@ -131,7 +109,7 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
 }
 
 void WindowCore::Invalidate(IntRect rect) {
-    add_coalesced(fInvalid, rect.Intersect(fSurface.Bounds()));
+    add_area(fInvalid, rect.Intersect(fSurface.Bounds()));
     // On the window's own thread the update comes at the end of the message; from
     // anywhere else a message has to bring it, unless the window is quitting (its
     // destructor may remove views after the looper is already gone).
@@ -144,12 +122,12 @@ void WindowCore::Changed(IntRect rect, bool foreign, const BView* by) {
         return;
     if (foreign)
         fForeignPaints++;
-    add_coalesced(fChanged, rect);
+    add_area(fChanged, rect);
     // An update draws the open menu last anyway.
     if (popup != NULL && by != popup && !fInUpdate) {
         IntRect covered = rect.Intersect(pixels_of(popup->Frame()));
         if (covered.IsValid())
-            add_coalesced(fInvalid, covered);
+            add_area(fInvalid, covered);
     }
 }
 
@@ -209,6 +187,12 @@ void WindowCore::Publish() {
     if (fDisplay != NULL && showLevel <= 0)
         fDisplay->Publish(this, fSurface, fChanged);
     fChanged.clear();
+}
+
+void WindowCore::LooperGoing() {
+    // The display lets go while the window still exists: it may be posting to it.
+    if (fDisplay != NULL)
+        fDisplay->WindowGone(this);
 }
 
 void WindowCore::MessageTurnEnded() {

@@ -79,6 +79,7 @@ public:
 
 protected:
     void MessageTurnEnded() override;
+    void LooperGoing() override;
 
 public:
     // The code of the message that makes a window redraw what another thread invalidated.

@@ -19,7 +19,7 @@ BString::BString(const BString& other) : BString() {
     _Assign(other.String(), other.fLength);
 }
 
-BString::BString(BString&& other)
+BString::BString(BString&& other) noexcept
     : fData(other.fData), fLength(other.fLength), fCapacity(other.fCapacity) {
     other.fData = NULL;
     other.fLength = 0;
@@ -69,7 +69,7 @@ BString& BString::operator=(const BString& other) {
     return *this;
 }
 
-BString& BString::operator=(BString&& other) {
+BString& BString::operator=(BString&& other) noexcept {
     if (this != &other) {
         std::swap(fData, other.fData);
         std::swap(fLength, other.fLength);

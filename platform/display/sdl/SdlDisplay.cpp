@@ -20,10 +20,17 @@ Display* create_display() {
     return new SdlDisplay;
 }
 
+// Ends the program with one line that names the cause. Window threads may be running,
+// so nothing is torn down on the way out.
+[[noreturn]] static void fail(const char* what, const char* why) {
+    fprintf(stderr, "varnok: %s: %s\n", what, why);
+    fflush(stderr);
+    _exit(1);
+}
+
 // Xlib's own handler would print its code and exit; this says what happened.
 static int lost_display(::Display*) {
-    fprintf(stderr, "varnok: lost the connection to the display\n");
-    _exit(1);
+    fail("lost the connection to the display", "it closed");
 }
 
 SdlDisplay::SdlDisplay() {
@@ -33,18 +40,15 @@ SdlDisplay::SdlDisplay() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        fprintf(stderr, "varnok: cannot open the display: %s\n", SDL_GetError());
-        exit(1);
+        fail("cannot open the display", SDL_GetError());
     }
     // Without a screen SDL falls back to drawing nowhere; only a caller who asked for that
     // (tests do, through SDL_VIDEODRIVER) gets it.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool nowhere = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    if (nowhere && getenv("SDL_VIDEODRIVER") == NULL) {
-        fprintf(stderr, "varnok: cannot open the display: no X11 or Wayland display is set "
-                        "(DISPLAY, WAYLAND_DISPLAY)\n");
-        exit(1);
-    }
+    if (nowhere && SDL_getenv("SDL_VIDEODRIVER") == NULL)
+        fail("cannot open the display",
+             "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
     if (strcmp(driver, "x11") == 0)
         XSetIOErrorHandler(lost_display);
     SDL_StopTextInput();
@@ -119,12 +123,18 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
     bool wake;
     {
         std::lock_guard<std::mutex> guard(fMutex);
-        Native& native = fWindows[window];
+        auto it = fWindows.find(window);
+        if (it == fWindows.end())
+            return;
+        Native& native = it->second;
         if (native.width != surface.width || native.height != surface.height) {
             native.width = surface.width;
             native.height = surface.height;
             native.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
         }
+        // The main thread sleeps until the next frame is due only while something waits
+        // to be shown; the first change after a frame wakes it, later ones need not.
+        wake = native.dirty.empty();
         for (IntRect rect : changed) {
             rect = rect.Intersect(surface.Bounds());
             if (!rect.IsValid())
@@ -134,16 +144,9 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
                        surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4,
                        static_cast<size_t>(rect.Width()) * 4);
             }
-            native.dirty.push_back(rect);
+            add_area(native.dirty, rect, 32);
         }
-        if (native.dirty.size() > 32) {
-            IntRect all;
-            for (const IntRect& r : native.dirty)
-                all = all.Union(r);
-            native.dirty.assign(1, all);
-        }
-        wake = !fChangesPending;
-        fChangesPending = true;
+        wake = wake && !native.dirty.empty();
     }
     if (wake)
         Wake();
@@ -227,8 +230,7 @@ void SdlDisplay::_ApplyChanges() {
                                              static_cast<int>(frame.top), frame.IntegerWidth() + 1,
                                              frame.IntegerHeight() + 1, flags);
             if (native.window == NULL) {
-                fprintf(stderr, "varnok: cannot open a window: %s\n", SDL_GetError());
-                exit(1);
+                fail("cannot open a window", SDL_GetError());
             }
             native.id = SDL_GetWindowID(native.window);
         }
@@ -257,7 +259,8 @@ void SdlDisplay::_ApplyChanges() {
     }
 }
 
-void SdlDisplay::_Present() {
+std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
+    std::vector<Flush> flushes;
     for (auto& entry : fWindows) {
         Native& native = entry.second;
         if (!native.shown || native.dirty.empty() || native.window == NULL)
@@ -265,7 +268,7 @@ void SdlDisplay::_Present() {
         SDL_Surface* surface = SDL_GetWindowSurface(native.window);
         if (surface == NULL)
             continue;
-        std::vector<SDL_Rect> rects;
+        Flush flush{native.window, {}};
         for (IntRect rect : native.dirty) {
             rect = rect.Intersect(IntRect(0, 0, std::min(native.width, surface->w) - 1,
                                           std::min(native.height, surface->h) - 1));
@@ -276,13 +279,13 @@ void SdlDisplay::_Present() {
                        &native.pixels[static_cast<size_t>(y) * native.width + rect.left],
                        static_cast<size_t>(rect.Width()) * 4);
             }
-            rects.push_back(SDL_Rect{rect.left, rect.top, rect.Width(), rect.Height()});
+            flush.rects.push_back(SDL_Rect{rect.left, rect.top, rect.Width(), rect.Height()});
         }
         native.dirty.clear();
-        if (!rects.empty())
-            SDL_UpdateWindowSurfaceRects(native.window, rects.data(),
-                                         static_cast<int>(rects.size()));
+        if (!flush.rects.empty())
+            flushes.push_back(flush);
     }
+    return flushes;
 }
 
 WindowCore* SdlDisplay::_Find(uint32 id) const {
@@ -373,6 +376,7 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
 void SdlDisplay::WaitForEvents(AppCore& application) {
     for (;;) {
         bigtime_t timeout = -1;
+        std::vector<Flush> flushes;
         {
             std::lock_guard<std::mutex> guard(fMutex);
             if (fChangesPending)
@@ -385,13 +389,18 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
                 dirty = dirty || (!entry.second.dirty.empty() && entry.second.shown);
             if (dirty) {
                 if (now - fLastPresent >= fFrameInterval) {
-                    _Present();
+                    flushes = _Present();
                     fLastPresent = now;
                 } else {
                     timeout = fFrameInterval - (now - fLastPresent);
                 }
             }
         }
+        // The X server is waited for outside the lock, so no window's publishing waits too.
+        // Windows are destroyed on this thread only, so the handles stay good.
+        for (const Flush& flush : flushes)
+            SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
+                                         static_cast<int>(flush.rects.size()));
         if (application.TakeWake() || application.QuitRequested())
             return;
 

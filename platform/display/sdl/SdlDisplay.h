@@ -41,9 +41,15 @@ private:
         std::vector<IntRect> dirty;
     };
 
+    // Rectangles of a window's surface that wait to be sent to the X server.
+    struct Flush {
+        SDL_Window* window;
+        std::vector<SDL_Rect> rects;
+    };
+
     // The main thread's share, each called with fMutex held.
     void _ApplyChanges();
-    void _Present();
+    std::vector<Flush> _Present();
     void _Dispatch(const SDL_Event& event, AppCore& application);
     void _Activate(WindowCore* window);
     // Text input follows the active window's focus; the clipboard goes both ways.

@@ -1,0 +1,289 @@
+// Plays on the real screen, or sits idle, and measures what a player's machine pays: the
+// pace of the ticks, the CPU of the whole process and its peak memory.
+//
+//   measure_play play SECONDS    games one after another until SECONDS of play are measured
+//   measure_play idle SECONDS    the window is shown and no game runs
+//
+// Needs a display (bench/run starts an X server). Every game gets a fresh game window: the
+// game never clears its arena, and after a few dozen games on one arena every game ends at
+// its first tick, which would measure explosions and menu redraws instead of play. Only
+// the games themselves are measured, from their first tick to their end, never the swap of
+// windows between them; the first game warms up and is not counted.
+#include "Figures.h"
+#include "GameWindow.h"
+#include "ProcessStats.h"
+
+#include <Application.h>
+#include <Message.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const BRect kFrame(20, 30, 620, 470);
+// Time for a new window to reach the screen before its game starts.
+const std::chrono::milliseconds kSettle(100);
+const double kIdleWarmUp = 1.0;
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+long os_thread_id() {
+    return static_cast<long>(syscall(SYS_gettid));
+}
+
+struct Snapshot {
+    int64_t time = 0;
+    double cpu = 0;
+    std::map<long, double> threads;
+
+    static Snapshot Take() {
+        Snapshot s;
+        s.threads = bench::thread_cpu_seconds();
+        s.cpu = bench::process_cpu_seconds();
+        s.time = now_ns();
+        return s;
+    }
+};
+
+// CPU used between snapshots, by kind of thread.
+struct CpuUse {
+    double span = 0, process = 0, main = 0, window = 0, others = 0;
+
+    void Add(const Snapshot& a, const Snapshot& b, long windowThread, long controlThread) {
+        span += static_cast<double>(b.time - a.time) * 1e-9;
+        process += b.cpu - a.cpu;
+        for (const auto& entry : b.threads) {
+            auto before = a.threads.find(entry.first);
+            double used = entry.second - (before != a.threads.end() ? before->second : 0);
+            if (entry.first == static_cast<long>(getpid()))
+                main += used;
+            else if (entry.first == windowThread)
+                window += used;
+            else if (entry.first != controlThread)
+                others += used;
+        }
+    }
+    void Print() const {
+        bench::info("  main thread (application loop, display)", 100 * main / span, "%");
+        bench::info("  game window thread (pulses, ticks, copies)", 100 * window / span, "%");
+        bench::info("  other threads (the measuring one aside)", 100 * others / span, "%");
+    }
+};
+
+// Everything the game windows' threads record. Games never overlap: one window's game is
+// over before the next window's starts, and the application has ended before the
+// figures are read.
+struct PlayLog {
+    std::vector<double> intervalsMs;
+    std::vector<double> tickCostsUs;
+    // Ticks delivered after each game's first one, and the time from its first to its last.
+    int64_t ticks = 0;
+    double tickSpan = 0;
+    CpuUse cpu;
+    long controlThread = 0;
+    // The measuring thread sleeps on this until a game ends, so it costs nothing meanwhile.
+    std::mutex overMutex;
+    std::condition_variable overSignal;
+    bool gameOver = false;
+
+    void EndGame() {
+        std::lock_guard<std::mutex> guard(overMutex);
+        gameOver = true;
+        overSignal.notify_one();
+    }
+    void WaitForEndOfGame() {
+        std::unique_lock<std::mutex> guard(overMutex);
+        overSignal.wait(guard, [this] { return gameOver; });
+        gameOver = false;
+    }
+};
+PlayLog gLog;
+
+class MeasuredWindow : public GameWindow {
+public:
+    MeasuredWindow(bool counted) : GameWindow(kFrame), fCounted(counted) {}
+
+    void MessageReceived(BMessage* message) override {
+        switch (message->what) {
+        case 'rfsc': {
+            int64_t start = now_ns();
+            // Taken after the tick's start: reading it must not make the first tick late.
+            if (fTicks == 0)
+                fFirst = Snapshot::Take();
+            int64_t handled = now_ns();
+            GameWindow::MessageReceived(message);
+            int64_t end = now_ns();
+            // A pulse already queued when the game ended still ticks; it is not play.
+            if (fCounted && !fOver) {
+                if (fTicks > 0)
+                    gLog.intervalsMs.push_back(static_cast<double>(start - fLastTick) * 1e-6);
+                else
+                    fFirstTick = start;
+                gLog.tickCostsUs.push_back(static_cast<double>(end - handled) * 1e-3);
+            }
+            fTicks++;
+            fLastTick = start;
+            break;
+        }
+        case 'endg':
+            GameWindow::MessageReceived(message);
+            if (fCounted && !fOver && fTicks > 1) {
+                gLog.cpu.Add(fFirst, Snapshot::Take(), os_thread_id(), gLog.controlThread);
+                gLog.ticks += fTicks - 1;
+                gLog.tickSpan += static_cast<double>(fLastTick - fFirstTick) * 1e-9;
+            }
+            fOver = true;
+            gLog.EndGame();
+            break;
+        default:
+            GameWindow::MessageReceived(message);
+            break;
+        }
+    }
+
+    void WindowActivated(bool active) override {
+        GameWindow::WindowActivated(active);
+        fThread.store(os_thread_id());
+    }
+    long Thread() const { return fThread.load(); }
+
+private:
+    bool fCounted;
+    bool fOver = false;
+    int64_t fTicks = 0;
+    int64_t fFirstTick = 0;
+    int64_t fLastTick = 0;
+    Snapshot fFirst;
+    std::atomic<long> fThread{0};
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(i, values.size() - 1)];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+MeasuredWindow* show_window(bool counted) {
+    MeasuredWindow* window = new MeasuredWindow(counted);
+    window->Show();
+    std::this_thread::sleep_for(kSettle);
+    return window;
+}
+
+// Hidden first, and given time to leave the screen: quitting a shown window from a thread
+// other than the application's races with the display, which may post the window's
+// deactivation after its looper is gone.
+void close_window(BWindow* window) {
+    window->Hide();
+    std::this_thread::sleep_for(kSettle);
+    if (window->Lock())
+        window->Quit();
+}
+
+// Runs on its own thread while the application runs on the main one.
+void play(double seconds, int* games) {
+    MeasuredWindow* window = NULL;
+    for (int game = 0; game == 0 || gLog.tickSpan < seconds; game++) {
+        // The next window first: the application has a window at every moment.
+        MeasuredWindow* next = show_window(game > 0);
+        if (window != NULL)
+            close_window(window);
+        window = next;
+        window->PostMessage('nwgm');
+        gLog.WaitForEndOfGame();
+        *games = game;
+    }
+    close_window(window);
+}
+
+CpuUse idle(double seconds) {
+    MeasuredWindow* window = show_window(false);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleWarmUp));
+    Snapshot first = Snapshot::Take();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    Snapshot last = Snapshot::Take();
+    CpuUse use;
+    use.Add(first, last, window->Thread(), gLog.controlThread);
+    close_window(window);
+    return use;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (strcmp(argv[1], "play") != 0 && strcmp(argv[1], "idle") != 0)) {
+        fprintf(stderr, "usage: %s play|idle SECONDS\n", argv[0]);
+        return 2;
+    }
+    const bool playing = strcmp(argv[1], "play") == 0;
+    const double seconds = atof(argv[2]);
+    gLog.intervalsMs.reserve(static_cast<size_t>(seconds * 2000) + 10000);
+    gLog.tickCostsUs.reserve(static_cast<size_t>(seconds * 2000) + 10000);
+
+    BApplication application("application/x-vnd.varnok-bench-play");
+    CpuUse idleUse;
+    int games = 0;
+    std::thread control([&] {
+        gLog.controlThread = os_thread_id();
+        if (playing)
+            play(seconds, &games);
+        else
+            idleUse = idle(seconds);
+        be_app->PostMessage(B_QUIT_REQUESTED);
+    });
+    application.Run();
+    control.join();
+    double peakMb = static_cast<double>(bench::status_kb("VmHWM")) * 1024 / 1e6;
+
+    if (!playing) {
+        printf("Idle on the real screen, the game window shown, no game (%.1f s):\n", idleUse.span);
+        bench::figure("whole-process CPU when idle", 100 * idleUse.process / idleUse.span, "%", 0.5,
+                      bench::kUnder);
+        idleUse.Print();
+        bench::info("peak resident memory, idle", peakMb, "MB");
+        return 0;
+    }
+
+    const CpuUse& use = gLog.cpu;
+    printf("Play on the real screen, %d games on fresh arenas (%.1f s of play measured):\n", games,
+           gLog.tickSpan);
+    bench::figure("pulses delivered per second (1000 asked)",
+                  static_cast<double>(gLog.ticks) / gLog.tickSpan, "/s", 995, bench::kAtLeast);
+    bench::info("interval between ticks, p50", percentile(gLog.intervalsMs, 0.5), "ms");
+    bench::figure("interval between ticks, p99", percentile(gLog.intervalsMs, 0.99), "ms", 1.2,
+                  bench::kAtMost);
+    bench::info("interval between ticks, max", percentile(gLog.intervalsMs, 1.0), "ms");
+    bench::figure("whole-process CPU per second of play", 100 * use.process / use.span, "%", 3,
+                  bench::kAtMost);
+    use.Print();
+    bench::info("one tick on the window thread, mean", mean(gLog.tickCostsUs), "us");
+    bench::info("one tick on the window thread, p99", percentile(gLog.tickCostsUs, 0.99), "us");
+    bench::figure("peak resident memory", peakMb, "MB", 40, bench::kAtMost);
+    return 0;
+}
