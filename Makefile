@@ -27,9 +27,9 @@ build: configure
 run: build
 	@$(BUILD)/src/varnok
 
-# Every suite but the long soak.
+# Every suite but the long soak and the run under memcheck.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
 soak: build
 	@ctest --test-dir $(BUILD) --output-on-failure -L soak
@@ -37,16 +37,16 @@ soak: build
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address,undefined >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE soak
+	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
-	@$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE soak
+	@$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
 # The real program played under memcheck: no invalid access, nothing definitely lost.
 leaks: build
-	@/usr/bin/python3 tests/leaks/leak_check.py $(BUILD)/src/varnok $(BUILD)/leaks
+	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
 lint: configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
