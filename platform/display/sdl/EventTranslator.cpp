@@ -122,7 +122,11 @@ static uint32 button_mask(uint8 button) {
 static BMessage mouse_message(uint32 what, int32 x, int32 y, const InputState& state) {
     BMessage message(what);
     message.AddInt64("when", system_time());
-    message.AddPoint("where", BPoint(static_cast<float>(x), static_cast<float>(y)));
+    int32 k = state.scale > 0 ? state.scale : 1;
+    // Floor division: a point just left of or above the window is outside it.
+    int32 wx = x >= 0 ? x / k : -((-x + k - 1) / k);
+    int32 wy = y >= 0 ? y / k : -((-y + k - 1) / k);
+    message.AddPoint("where", BPoint(static_cast<float>(wx), static_cast<float>(wy)));
     message.AddInt32("buttons", static_cast<int32>(state.buttons));
     message.AddInt32("modifiers", static_cast<int32>(kit_modifiers(state.sdlModifiers)));
     return message;

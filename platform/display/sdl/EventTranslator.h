@@ -4,7 +4,8 @@
 //    the special keys as the kit's codes (8 9 10 27 28-31 32 127, 1 home, 4 end,
 //    11/12 page up/down, 0x10 function keys); repeats marked "be:key_repeat";
 //  - modifiers: Ctrl and left Alt are the command key, right Alt (AltGr) is the option key;
-//  - mouse buttons, moves and the wheel, with "where", "buttons" and "clicks";
+//  - mouse buttons, moves and the wheel, with "where" (in window units, the screen's
+//    scale taken out), "buttons" and "clicks";
 //  - close requests, focus gained and lost, and the program's quit request.
 // Never two messages for one press: a space typed with text input on comes as the key.
 #ifndef EVENT_TRANSLATOR_H
@@ -22,6 +23,8 @@ struct InputState {
     bool textInput = false;
     uint16 sdlModifiers = 0;
     uint32 buttons = 0;
+    // Screen pixels per unit of the windows: mouse positions are divided by it.
+    int32 scale = 1;
 };
 
 struct InputMessage {

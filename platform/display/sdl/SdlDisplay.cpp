@@ -33,6 +33,36 @@ static int lost_display(::Display*) {
     fail("lost the connection to the display", "it closed");
 }
 
+// The screen's density in dots per inch, or 0 when nothing tells: the desktop's font
+// setting first (which is how desktops scale), then the X screen's size.
+static float x11_dpi() {
+    ::Display* connection = XOpenDisplay(NULL);
+    if (connection == NULL)
+        return 0;
+    float dpi = 0;
+    const char* setting = XGetDefault(connection, "Xft", "dpi");
+    if (setting != NULL)
+        dpi = static_cast<float>(atof(setting));
+    int screen = DefaultScreen(connection);
+    if (dpi <= 0 && DisplayWidthMM(connection, screen) > 0)
+        dpi = static_cast<float>(DisplayWidth(connection, screen)) * 25.4f /
+              static_cast<float>(DisplayWidthMM(connection, screen));
+    XCloseDisplay(connection);
+    return dpi;
+}
+
+// Windows are drawn at one pixel per unit and shown k times larger on dense screens, k a
+// whole number so that pixels stay crisp: 2 at 192 dpi.
+static int32 scale_for_dpi(bool x11) {
+    float dpi = x11 ? x11_dpi() : 0;
+    if (dpi <= 0 && SDL_GetDisplayDPI(0, NULL, &dpi, NULL) != 0)
+        dpi = 0;
+    if (dpi <= 0)
+        return 1;
+    int32 scale = static_cast<int32>(dpi / 96.0f + 0.25f);
+    return scale < 1 ? 1 : (scale > 4 ? 4 : scale);
+}
+
 SdlDisplay::SdlDisplay() {
     // The window surface path without OpenGL: small updates cost microseconds, not a frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -53,6 +83,8 @@ SdlDisplay::SdlDisplay() {
         XSetIOErrorHandler(lost_display);
     SDL_StopTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
+    fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
+    fInput.scale = fScale;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         fFrameInterval = 1000000 / mode.refresh_rate;
@@ -226,9 +258,10 @@ void SdlDisplay::_ApplyChanges() {
                 flags |= SDL_WINDOW_BORDERLESS;
             if ((core->flags & B_NOT_RESIZABLE) == 0)
                 flags |= SDL_WINDOW_RESIZABLE;
-            native.window = SDL_CreateWindow(core->Title().c_str(), static_cast<int>(frame.left),
-                                             static_cast<int>(frame.top), frame.IntegerWidth() + 1,
-                                             frame.IntegerHeight() + 1, flags);
+            native.window = SDL_CreateWindow(
+                core->Title().c_str(), static_cast<int>(frame.left) * fScale,
+                static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
+                (frame.IntegerHeight() + 1) * fScale, flags);
             if (native.window == NULL) {
                 fail("cannot open a window", SDL_GetError());
             }
@@ -269,17 +302,31 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
         if (surface == NULL)
             continue;
         Flush flush{native.window, {}};
+        int32 k = fScale;
         for (IntRect rect : native.dirty) {
-            rect = rect.Intersect(IntRect(0, 0, std::min(native.width, surface->w) - 1,
-                                          std::min(native.height, surface->h) - 1));
+            rect = rect.Intersect(IntRect(0, 0, std::min(native.width, surface->w / k) - 1,
+                                          std::min(native.height, surface->h / k) - 1));
             if (!rect.IsValid())
                 continue;
             for (int32 y = rect.top; y <= rect.bottom; y++) {
-                memcpy(static_cast<uint8*>(surface->pixels) + y * surface->pitch + rect.left * 4,
-                       &native.pixels[static_cast<size_t>(y) * native.width + rect.left],
-                       static_cast<size_t>(rect.Width()) * 4);
+                const uint32* from = &native.pixels[static_cast<size_t>(y) * native.width];
+                for (int32 dy = 0; dy < k; dy++) {
+                    uint32* to = reinterpret_cast<uint32*>(static_cast<uint8*>(surface->pixels) +
+                                                           (y * k + dy) * surface->pitch);
+                    if (k == 1) {
+                        memcpy(to + rect.left, from + rect.left,
+                               static_cast<size_t>(rect.Width()) * 4);
+                        continue;
+                    }
+                    // Each pixel becomes a k-by-k block, so edges stay sharp.
+                    for (int32 x = rect.left; x <= rect.right; x++) {
+                        for (int32 dx = 0; dx < k; dx++)
+                            to[x * k + dx] = from[x];
+                    }
+                }
             }
-            flush.rects.push_back(SDL_Rect{rect.left, rect.top, rect.Width(), rect.Height()});
+            flush.rects.push_back(
+                SDL_Rect{rect.left * k, rect.top * k, rect.Width() * k, rect.Height() * k});
         }
         native.dirty.clear();
         if (!flush.rects.empty())
@@ -318,14 +365,14 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
         case SDL_WINDOWEVENT_MOVED:
             if ((core->flags & B_NOT_MOVABLE) != 0) {
                 BRect frame = core->Frame();
-                if (event.window.data1 != static_cast<int>(frame.left) ||
-                    event.window.data2 != static_cast<int>(frame.top))
-                    SDL_SetWindowPosition(native.window, static_cast<int>(frame.left),
-                                          static_cast<int>(frame.top));
+                if (event.window.data1 != static_cast<int>(frame.left) * fScale ||
+                    event.window.data2 != static_cast<int>(frame.top) * fScale)
+                    SDL_SetWindowPosition(native.window, static_cast<int>(frame.left) * fScale,
+                                          static_cast<int>(frame.top) * fScale);
             } else {
                 BRect frame = core->Frame();
-                frame.OffsetTo(static_cast<float>(event.window.data1),
-                               static_cast<float>(event.window.data2));
+                frame.OffsetTo(static_cast<float>(event.window.data1 / fScale),
+                               static_cast<float>(event.window.data2 / fScale));
                 core->SetFrame(frame);
             }
             return;

@@ -72,6 +72,8 @@ private:
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
     bigtime_t fFrameInterval = 16667;
+    // Screen pixels per pixel of a window's surface.
+    int32 fScale = 1;
 };
 
 } // namespace BPrivate
