@@ -93,7 +93,7 @@ class Shot:
         return {tuple(c) for c in colours}
 
 
-def _free_display():
+def _free_display(xvfb_args=()):
     """Starts Xvfb on the first display number that it can own and returns (number, process).
 
     -displayfd makes the server report its number only once it accepts connections, and
@@ -104,7 +104,7 @@ def _free_display():
         read_end, write_end = os.pipe()
         process = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0", SCREEN_SIZE,
-             "-displayfd", str(write_end)],
+             *xvfb_args, "-displayfd", str(write_end)],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         os.close(write_end)
@@ -135,7 +135,7 @@ class Session:
 
     close() always tears both down; the test's cleanup calls it even when a check fails."""
 
-    def __init__(self, program, shots_dir):
+    def __init__(self, program, shots_dir, xvfb_args=()):
         for tool in ("Xvfb", "xdotool", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(tool + " is missing: run scripts/install-deps")
@@ -144,7 +144,7 @@ class Session:
         self._shot_count = 0
         self.server = self.game = self.x = self.log = self.window = None
         try:
-            self.number, self.server = _free_display()
+            self.number, self.server = _free_display(xvfb_args)
             self.env = dict(os.environ, DISPLAY=":%d" % self.number)
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)
