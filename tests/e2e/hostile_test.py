@@ -266,7 +266,8 @@ class LostDisplay(Case):
         self.start_program(environment(DISPLAY=self.display))
         self.wait_for_window()
         self.start_running_game()
-        server.kill()
+        # Terminated, the server drops every client and still removes its lock file.
+        server.terminate()
         server.wait()
         code, lines = self.finish()
         self.assert_clean_exit(code, lines, want_zero=False)
@@ -278,6 +279,10 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     PROGRAM = os.path.abspath(sys.argv[1])
+    # Started in the background by a shell, this script inherits an ignored SIGINT and would
+    # pass it on; a program keeps a signal ignored that it was started with.
+    if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
+        signal.signal(signal.SIGINT, signal.default_int_handler)
     for tool in ("Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
             sys.exit(tool + " is missing: run scripts/install-deps")
