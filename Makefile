@@ -4,6 +4,7 @@ BENCH_BUILD ?= build-bench
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 JOBS        ?= $(shell nproc)
+PREFIX      ?= /usr/local
 
 # Sanitizer reports fail the run; libraries' own lifetime allocations are not ours.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
@@ -11,7 +12,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all deps configure build run test soak test-asan test-tsan leaks lint bench format clean
+.PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean
 
 all: build
 
@@ -26,6 +27,13 @@ build: configure
 
 run: build
 	@$(BUILD)/src/varnok
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# A Debian package of the program, in $(BUILD).
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 # Every suite but the long soak and the run under memcheck.
 test: build

@@ -9,14 +9,14 @@
 using BPrivate::MessageField;
 using BPrivate::MessageFields;
 
-BMessage::BMessage() : what(0), fFields(new MessageFields), fTarget(NULL), fDelivered(false) {}
+BMessage::BMessage() : what(0), fFields(NULL), fTarget(NULL), fDelivered(false) {}
 
 BMessage::BMessage(uint32 command)
-    : what(command), fFields(new MessageFields), fTarget(NULL), fDelivered(false) {}
+    : what(command), fFields(NULL), fTarget(NULL), fDelivered(false) {}
 
 BMessage::BMessage(const BMessage& other)
-    : what(other.what), fFields(new MessageFields(*other.fFields)), fTarget(NULL),
-      fDelivered(false) {}
+    : what(other.what), fFields(other.fFields != NULL ? new MessageFields(*other.fFields) : NULL),
+      fTarget(NULL), fDelivered(false) {}
 
 BMessage::~BMessage() {
     delete fFields;
@@ -25,13 +25,30 @@ BMessage::~BMessage() {
 BMessage& BMessage::operator=(const BMessage& other) {
     if (this != &other) {
         what = other.what;
-        *fFields = *other.fFields;
+        if (other.fFields == NULL) {
+            delete fFields;
+            fFields = NULL;
+        } else {
+            _Write() = *other.fFields;
+        }
     }
     return *this;
 }
 
+// Most messages carry no fields at all: theirs are made on the first write.
+const MessageFields& BMessage::_Read() const {
+    static const MessageFields sNone;
+    return fFields != NULL ? *fFields : sNone;
+}
+
+MessageFields& BMessage::_Write() {
+    if (fFields == NULL)
+        fFields = new MessageFields;
+    return *fFields;
+}
+
 status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const {
-    const MessageField* field = name != NULL ? fFields->Find(name) : NULL;
+    const MessageField* field = name != NULL ? _Read().Find(name) : NULL;
     if (field == NULL)
         return B_NAME_NOT_FOUND;
     if (typeFound != NULL)
@@ -44,7 +61,7 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countF
 status_t BMessage::GetInfo(type_code type, int32 index, char** nameFound, type_code* typeFound,
                            int32* countFound) const {
     int32 seen = 0;
-    for (const MessageField& field : fFields->Fields()) {
+    for (const MessageField& field : _Read().Fields()) {
         if (type != B_ANY_TYPE && field.type != type)
             continue;
         if (seen++ != index)
@@ -62,7 +79,7 @@ status_t BMessage::GetInfo(type_code type, int32 index, char** nameFound, type_c
 
 int32 BMessage::CountNames(type_code type) const {
     int32 count = 0;
-    for (const MessageField& field : fFields->Fields()) {
+    for (const MessageField& field : _Read().Fields()) {
         if (type == B_ANY_TYPE || field.type == type)
             count++;
     }
@@ -70,22 +87,23 @@ int32 BMessage::CountNames(type_code type) const {
 }
 
 bool BMessage::IsEmpty() const {
-    return fFields->Fields().empty();
+    return _Read().Fields().empty();
 }
 
 status_t BMessage::MakeEmpty() {
-    fFields->Clear();
+    if (fFields != NULL)
+        fFields->Clear();
     return B_OK;
 }
 
 status_t BMessage::RemoveName(const char* name) {
     if (name == NULL)
         return B_BAD_VALUE;
-    return fFields->Remove(name) ? B_OK : B_NAME_NOT_FOUND;
+    return fFields != NULL && fFields->Remove(name) ? B_OK : B_NAME_NOT_FOUND;
 }
 
 status_t BMessage::RemoveData(const char* name, int32 index) {
-    MessageField* field = name != NULL ? fFields->Find(name) : NULL;
+    MessageField* field = name != NULL && fFields != NULL ? fFields->Find(name) : NULL;
     if (field == NULL)
         return B_NAME_NOT_FOUND;
     if (index < 0 || index >= static_cast<int32>(field->items.size()))
@@ -102,12 +120,12 @@ bool BMessage::HasData(const char* name, type_code type, int32 index) const {
 
 status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
                            bool isFixedSize, int32) {
-    return fFields->Add(name, type, data, numBytes, isFixedSize);
+    return _Write().Add(name, type, data, numBytes, isFixedSize);
 }
 
 status_t BMessage::_Find(const char* name, type_code type, int32 index, const void** data,
                          ssize_t* size) const {
-    const MessageField* field = name != NULL ? fFields->Find(name) : NULL;
+    const MessageField* field = name != NULL ? _Read().Find(name) : NULL;
     if (field == NULL)
         return B_NAME_NOT_FOUND;
     if (type != B_ANY_TYPE && field->type != type)
@@ -143,7 +161,7 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
                                ssize_t numBytes) {
     if (numBytes < 0 || (data == NULL && numBytes > 0))
         return B_BAD_VALUE;
-    MessageField* field = name != NULL ? fFields->Find(name) : NULL;
+    MessageField* field = name != NULL && fFields != NULL ? fFields->Find(name) : NULL;
     if (field == NULL)
         return B_NAME_NOT_FOUND;
     if (field->type != type)
@@ -366,7 +384,7 @@ void BMessage::PrintToStream() const {
     char code[5] = {static_cast<char>(what >> 24), static_cast<char>(what >> 16),
                     static_cast<char>(what >> 8), static_cast<char>(what), 0};
     printf("BMessage('%s') {\n", code);
-    for (const MessageField& field : fFields->Fields())
+    for (const MessageField& field : _Read().Fields())
         printf("    %s: %zu value(s)\n", field.name.c_str(), field.items.size());
     printf("}\n");
 }

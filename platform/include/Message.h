@@ -110,6 +110,8 @@ private:
     friend class BLooper;
     friend class BPrivate::LooperCore;
 
+    const BPrivate::MessageFields& _Read() const;
+    BPrivate::MessageFields& _Write();
     status_t _Find(const char* name, type_code type, int32 index, const void** data,
                    ssize_t* size) const;
     template <typename T>
