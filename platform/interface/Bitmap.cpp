@@ -12,9 +12,13 @@ using BPrivate::BitmapState;
 
 static std::atomic<bool> sLocksFail{false};
 
-void BPrivate::set_bitmap_locks_fail(bool fail) { sLocksFail.store(fail); }
+void BPrivate::set_bitmap_locks_fail(bool fail) {
+    sLocksFail.store(fail);
+}
 
-bool BPrivate::bitmap_locks_fail() { return sLocksFail.load(); }
+bool BPrivate::bitmap_locks_fail() {
+    return sLocksFail.load();
+}
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool)
     : fState(new BitmapState(bounds, space, acceptsViews)) {}
