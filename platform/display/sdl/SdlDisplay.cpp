@@ -371,8 +371,10 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
                                           static_cast<int>(frame.top) * fScale);
             } else {
                 BRect frame = core->Frame();
-                frame.OffsetTo(static_cast<float>(event.window.data1 / fScale),
-                               static_cast<float>(event.window.data2 / fScale));
+                // Screen pixels back to the windows' units, whole ones.
+                int32 x = event.window.data1 / fScale;
+                int32 y = event.window.data2 / fScale;
+                frame.OffsetTo(static_cast<float>(x), static_cast<float>(y));
                 core->SetFrame(frame);
             }
             return;
