@@ -124,8 +124,10 @@ static BMessage mouse_message(uint32 what, int32 x, int32 y, const InputState& s
     message.AddInt64("when", system_time());
     int32 k = state.scale > 0 ? state.scale : 1;
     // Floor division: a point just left of or above the window is outside it.
-    int32 wx = x >= 0 ? x / k : -((-x + k - 1) / k);
-    int32 wy = y >= 0 ? y / k : -((-y + k - 1) / k);
+    // In 64 bits: -x overflows for the most negative coordinate.
+    int64 x64 = x, y64 = y;
+    int64 wx = x64 >= 0 ? x64 / k : -((-x64 + k - 1) / k);
+    int64 wy = y64 >= 0 ? y64 / k : -((-y64 + k - 1) / k);
     message.AddPoint("where", BPoint(static_cast<float>(wx), static_cast<float>(wy)));
     message.AddInt32("buttons", static_cast<int32>(state.buttons));
     message.AddInt32("modifiers", static_cast<int32>(kit_modifiers(state.sdlModifiers)));

@@ -178,7 +178,7 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
             }
             add_area(native.dirty, rect, 32);
         }
-        wake = wake && !native.dirty.empty();
+        wake = wake && !native.dirty.empty() && !fFramesFlowing;
     }
     if (wake)
         Wake();
@@ -436,13 +436,18 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
             bool dirty = false;
             for (const auto& entry : fWindows)
                 dirty = dirty || (!entry.second.dirty.empty() && entry.second.shown);
-            if (dirty) {
-                if (now - fLastPresent >= fFrameInterval) {
-                    flushes = _Present();
-                    fLastPresent = now;
-                } else {
-                    timeout = fFrameInterval - (now - fLastPresent);
-                }
+            bool due = now - fLastPresent >= fFrameInterval;
+            if (dirty && due) {
+                flushes = _Present();
+                fLastPresent = now;
+                // While frames keep coming the loop wakes once a frame by itself, and the
+                // windows' publishing needs to wake it no more.
+                fFramesFlowing = true;
+                timeout = fFrameInterval;
+            } else if (dirty || (fFramesFlowing && !due)) {
+                timeout = fFrameInterval - (now - fLastPresent);
+            } else {
+                fFramesFlowing = false;
             }
         }
         // The X server is waited for outside the lock, so no window's publishing waits too.

@@ -71,6 +71,7 @@ private:
     uint32 fWakeEvent;
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
+    bool fFramesFlowing = false;
     bigtime_t fFrameInterval = 16667;
     // Screen pixels per pixel of a window's surface.
     int32 fScale = 1;
