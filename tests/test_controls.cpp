@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -25,31 +27,8 @@ using BPrivate::TextEditor;
 
 namespace {
 
-// One application for the whole binary; the settings suite relies on it too.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (be_app == NULL)
-            fApp = new BApplication("application/x-vnd.test-controls");
-    }
-    void TearDown() override { delete fApp; }
-
-private:
-    BApplication* fApp = NULL;
-};
-
 ::testing::Environment* const sEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment("application/x-vnd.test-controls"));
 
 // ---------------------------------------------------------------------------------------
 // The pure editing.

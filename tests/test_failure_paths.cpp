@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -29,27 +31,8 @@
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { fApp = new BApplication("application/x-vnd.test-failure-paths"); }
-    void TearDown() override { delete fApp; }
-
-private:
-    BApplication* fApp = NULL;
-};
-
 ::testing::Environment* const sEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment("application/x-vnd.test-failure-paths"));
 
 // Turns the bitmap switch back off even when a check fails halfway.
 struct BitmapLocksFail {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -23,18 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Waits for something the window's thread brings about; the limit only keeps a broken
-// build from hanging, and is long enough for a whole game on a loaded machine.
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 const uint32 kSync = 'sync';
 const int32 kWhite = 0xffffff;

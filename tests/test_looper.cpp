@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -18,18 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Waits for a condition another thread brings about; the limit only keeps a broken build
-// from hanging, it is no measure of speed.
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The threads of this process, as the kernel lists them.
 int ThreadCount() {

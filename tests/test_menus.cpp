@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -17,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Waits for something the window's thread brings about; the limit only keeps a broken
-// build from hanging.
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 const uint32 kSync = 'sync';
 const uint32 kNew = 'new ';

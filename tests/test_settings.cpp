@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KitTest.h"
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -26,31 +28,8 @@
 
 namespace {
 
-// Whichever suite runs first makes the one application of the process.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (be_app == NULL)
-            fApp = new BApplication("application/x-vnd.test-settings");
-    }
-    void TearDown() override { delete fApp; }
-
-private:
-    BApplication* fApp = NULL;
-};
-
 ::testing::Environment* const sEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-template <typename Condition> bool WaitFor(Condition done) {
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment("application/x-vnd.test-settings"));
 
 const uint32 kSync = 'sync';
 const int32 kBlack = 0x000000;
