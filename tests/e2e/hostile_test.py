@@ -19,7 +19,7 @@ PROGRAM = None
 FIRST_DISPLAY = 160
 LAST_DISPLAY = 400
 SCREEN_SIZE = "640x480x24"
-DEADLINE = 10.0  # seconds; generous, the machine may be busy with other suites
+DEADLINE = 30.0  # seconds; generous: sanitizer builds and busy machines are slow
 
 # The game window's content area on the screen, and the game view inside it.
 CONTENT_X, CONTENT_Y = 20, 30

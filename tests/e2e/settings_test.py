@@ -17,7 +17,7 @@ GAME = (20, 30)  # the game window's content, on the screen
 SETTINGS = (100, 100)  # the settings window's content
 BOX_X = (250, 290, 330, 370)  # key boxes, content coordinates; 30 by 20
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
-DEADLINE = 20.0  # only keeps a broken program from hanging the test
+DEADLINE = 30.0  # only keeps a broken program from hanging the test
 
 
 class Failure(Exception):

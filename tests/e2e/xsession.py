@@ -12,7 +12,7 @@ from Xlib.ext import xtest
 FIRST_DISPLAY = 120
 LAST_DISPLAY = 400
 SCREEN_SIZE = "640x480x24"  # just room for the game window at (20,30)
-DEADLINE = 10.0  # seconds; generous, the machine may be busy with other suites
+DEADLINE = 30.0  # seconds; generous: sanitizer builds and busy machines are slow
 
 # Where the game window's content area lies on the screen, and the game view inside it.
 CONTENT_X, CONTENT_Y = 20, 30
