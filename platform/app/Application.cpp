@@ -1,4 +1,5 @@
 #include <Application.h>
+#include <Messenger.h>
 #include <Window.h>
 
 #include "../interface/WindowCore.h"
@@ -8,6 +9,7 @@ using BPrivate::AppCore;
 using BPrivate::WindowCore;
 
 BApplication* be_app = NULL;
+BMessenger be_app_messenger;
 
 BApplication::BApplication(const char* signature) : BLooper(signature) {
     _Init(signature, NULL);
@@ -21,8 +23,10 @@ void BApplication::_Init(const char* signature, status_t* error) {
     fAppCore = new AppCore(this, signature);
     _SetCore(fAppCore);
     fInitStatus = be_app == NULL ? B_OK : B_ERROR;
-    if (be_app == NULL)
+    if (be_app == NULL) {
         be_app = this;
+        be_app_messenger = BMessenger(this);
+    }
     if (error != NULL)
         *error = fInitStatus;
 }
@@ -30,8 +34,10 @@ void BApplication::_Init(const char* signature, status_t* error) {
 BApplication::~BApplication() {
     // Windows still open end before the application does: their threads may post to it.
     fAppCore->EndWindows();
-    if (be_app == this)
+    if (be_app == this) {
         be_app = NULL;
+        be_app_messenger = BMessenger();
+    }
 }
 
 thread_id BApplication::Run() {

@@ -22,6 +22,9 @@ public:
     explicit LooperCore(BLooper* looper);
     virtual ~LooperCore();
 
+    // The working parts of a looper.
+    static LooperCore* Of(const BLooper* looper) { return looper->fCore; }
+
     void Acquire() { fReferences.fetch_add(1); }
     void Release();
 

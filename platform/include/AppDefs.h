@@ -2,6 +2,9 @@
 #ifndef KIT_APP_DEFS_H
 #define KIT_APP_DEFS_H
 
+// The codes are four characters each, as every message code is; no warning for that.
+#pragma GCC system_header
+
 #include <SupportDefs.h>
 
 enum {

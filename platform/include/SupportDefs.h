@@ -54,6 +54,7 @@ enum {
     B_BUSY,
     B_NOT_ALLOWED,
     B_BAD_DATA,
+    B_BAD_PORT_ID = B_GENERAL_ERROR_BASE + 0x1000 + 0x100,
 
     B_ERROR = -1,
     B_OK = 0,

@@ -2,6 +2,9 @@
 #ifndef KIT_TYPE_CONSTANTS_H
 #define KIT_TYPE_CONSTANTS_H
 
+// The codes are four characters each, as every message code is; no warning for that.
+#pragma GCC system_header
+
 enum {
     B_ANY_TYPE = 'ANYT',
     B_BOOL_TYPE = 'BOOL',
