@@ -1,6 +1,7 @@
 // Loopers and the application: threads, posting order, the lock and quitting.
 #include <Application.h>
 #include <Looper.h>
+#include <Messenger.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,27 @@ TEST(LooperQuit, FromInsideAHookDeletesTheLooperAfterThatMessage) {
 }
 
 // The application and its windows.
+
+TEST(Messenger, ReachesItsLooperAndFailsOnceTheLooperIsGone) {
+    Journal journal;
+    RecordingLooper* looper = new RecordingLooper(&journal);
+    looper->Run();
+    BMessenger messenger(looper);
+    ASSERT_TRUE(messenger.IsValid());
+    BMessage message('msgr');
+    message.AddString("text", "through a messenger");
+    EXPECT_EQ(messenger.SendMessage(&message), B_OK);
+    ASSERT_TRUE(WaitFor([&] { return journal.Count() >= 1; }));
+    EXPECT_EQ(journal.Entries()[0].text, "through a messenger");
+
+    BMessenger copy = messenger;
+    ASSERT_TRUE(looper->Lock());
+    looper->Quit();
+    ASSERT_TRUE(journal.destroyed);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_EQ(copy.Target(NULL), nullptr);
+    EXPECT_NE(copy.SendMessage('late'), B_OK);
+}
 
 struct WindowState {
     std::atomic<bool> agree{true};
