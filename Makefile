@@ -8,7 +8,7 @@ PREFIX      ?= /usr/local
 
 # Sanitizer reports fail the run; libraries' own lifetime allocations are not ours.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
-           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 

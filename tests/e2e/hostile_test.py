@@ -180,13 +180,13 @@ class Case(unittest.TestCase):
         """Starts a game by its shortcut and returns once it is seen running: two screenshots
         in a row differ. A game lasts a fraction of a second, so one that is already over when
         first seen is replaced by the next."""
+        def bordered(shot):
+            return sum(shot.arena(x, 20) == BLACK for x in range(20, 581)) > 280
+
         for _ in range(5):
-            before = self.shot()
             self.xdotool("key", "ctrl+n")
-            started = self.wait_for_shot(lambda s: s.rgb != before.rgb,
-                                         "New Game to reach the screen")
-            border = sum(started.arena(x, 20) == BLACK for x in range(20, 581))
-            self.assertGreater(border, 280, "black pixels on the border's top, after ctrl+n")
+            # A slow build may still be drawing other things: what counts is the border.
+            started = self.wait_for_shot(bordered, "New Game's border to reach the screen")
             if self.shot().rgb != started.rgb:
                 return
             time.sleep(0.5)  # over already; the menus come back with its end
