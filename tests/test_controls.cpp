@@ -539,6 +539,21 @@ TEST_F(ControlsTest, ButtonsAndCheckBoxesActOnlyOnAReleaseInside) {
     }
 }
 
+// A second click queued on a button that hides its window must not act again.
+TEST_F(ControlsTest, AHiddenWindowTakesNoInput) {
+    Focus(text);
+    w->Hide();
+    Click(Middle(button));
+    Key("x");
+    Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{});
+    EXPECT_EQ(Text(), "");
+    w->Show();
+    Click(Middle(button));
+    Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
+}
+
 TEST_F(ControlsTest, SpaceOnTheFocusedControlInvokesOrToggles) {
     Focus(button);
     Key(" ");

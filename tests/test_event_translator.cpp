@@ -222,8 +222,11 @@ TEST(EventTranslator, CommandKeysGiveTheLetterEvenWithTextInput) {
 TEST(EventTranslator, TextTypedWithCtrlIsIgnoredButAltGrTextIsKept) {
     InputState state;
     state.textInput = true;
-    // The press of Ctrl+A gives the letter once; the text SDL sends after it is dropped.
+    // The press of Ctrl+A or Alt+A gives the letter once; the text SDL sends after it is
+    // dropped.
     EXPECT_EQ(Typed({Key(SDLK_LCTRL, KMOD_LCTRL), Key(SDLK_a, KMOD_LCTRL), Text("a")}, state),
+              std::vector<std::string>{"a"});
+    EXPECT_EQ(Typed({Key(SDLK_LALT, KMOD_LALT), Key(SDLK_a, KMOD_LALT), Text("a")}, state),
               std::vector<std::string>{"a"});
     // Once Ctrl is released, text is text again.
     EXPECT_EQ(Typed({Key(SDLK_LCTRL, KMOD_NONE, SDL_KEYUP), Text("b")}, state),

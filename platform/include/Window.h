@@ -138,6 +138,7 @@ private:
     friend class BView;
     friend class BPrivate::WindowCore;
 
+    bool _InputBlocked() const;
     // Keys for an open menu, and command-key shortcuts, before any view sees them.
     bool _HandleMenuKey(BMessage* message, const char* bytes);
     void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,

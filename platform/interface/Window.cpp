@@ -120,7 +120,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     }
     case B_KEY_DOWN:
     case B_KEY_UP: {
-        if (fWindowCore->BlockedByModal())
+        if (_InputBlocked())
             return;
         BView* target = dynamic_cast<BView*>(handler);
         if (target == NULL)
@@ -148,7 +148,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         BPoint where;
         if (message->FindPoint("where", &where) != B_OK)
             return;
-        if (fWindowCore->BlockedByModal())
+        if (_InputBlocked())
             return;
         if (fWindowCore->menuTracker != NULL) {
             fWindowCore->menuTracker->_TrackMouse(message->what, where);
@@ -195,6 +195,12 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         break;
     }
     handler->MessageReceived(message);
+}
+
+// A hidden window takes no input, nor does one behind a modal window: input still queued
+// when a window hid (a second click on a button that hides it) must not act.
+bool BWindow::_InputBlocked() const {
+    return fWindowCore->showLevel > 0 || fWindowCore->BlockedByModal();
 }
 
 bool BWindow::_HandleMenuKey(BMessage* message, const char* bytes) {

@@ -22,9 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -310,14 +310,14 @@ private:
 
     SDL_Keycode Keycode() {
         static const SDL_Keycode special[] = {
-            SDLK_BACKSPACE, SDLK_TAB,      SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE,
-            SDLK_LEFT,      SDLK_RIGHT,    SDLK_UP,     SDLK_DOWN,     SDLK_SPACE,
-            SDLK_DELETE,    SDLK_HOME,     SDLK_END,    SDLK_PAGEUP,   SDLK_PAGEDOWN,
-            SDLK_INSERT,    SDLK_F1,       SDLK_F12,    SDLK_F13,      SDLK_F24,
-            SDLK_LSHIFT,    SDLK_RSHIFT,   SDLK_LCTRL,  SDLK_RCTRL,    SDLK_LALT,
-            SDLK_RALT,      SDLK_LGUI,     SDLK_MODE,   SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR,
-            SDLK_KP_0,      SDLK_KP_9,     SDLK_KP_PLUS, SDLK_PRINTSCREEN, SDLK_MENU,
-            SDLK_UNKNOWN,   SDLK_AC_BACK,  SDLK_AUDIOPLAY};
+            SDLK_BACKSPACE, SDLK_TAB,     SDLK_RETURN,   SDLK_KP_ENTER,    SDLK_ESCAPE,
+            SDLK_LEFT,      SDLK_RIGHT,   SDLK_UP,       SDLK_DOWN,        SDLK_SPACE,
+            SDLK_DELETE,    SDLK_HOME,    SDLK_END,      SDLK_PAGEUP,      SDLK_PAGEDOWN,
+            SDLK_INSERT,    SDLK_F1,      SDLK_F12,      SDLK_F13,         SDLK_F24,
+            SDLK_LSHIFT,    SDLK_RSHIFT,  SDLK_LCTRL,    SDLK_RCTRL,       SDLK_LALT,
+            SDLK_RALT,      SDLK_LGUI,    SDLK_MODE,     SDLK_CAPSLOCK,    SDLK_NUMLOCKCLEAR,
+            SDLK_KP_0,      SDLK_KP_9,    SDLK_KP_PLUS,  SDLK_PRINTSCREEN, SDLK_MENU,
+            SDLK_UNKNOWN,   SDLK_AC_BACK, SDLK_AUDIOPLAY};
         uint32 roll = Pick(100);
         if (roll < 45)
             return static_cast<SDL_Keycode>(0x21 + Pick(0x7e - 0x21 + 1));
@@ -510,9 +510,9 @@ private:
     }
 
     void OtherEvent() {
-        static const uint32 types[] = {SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE, SDL_TEXTEDITING,
-                                       SDL_USEREVENT,     SDL_USEREVENT + 7,   SDL_RENDER_TARGETS_RESET,
-                                       SDL_FINGERDOWN,    SDL_JOYAXISMOTION};
+        static const uint32 types[] = {
+            SDL_KEYMAPCHANGED, SDL_CLIPBOARDUPDATE,      SDL_TEXTEDITING, SDL_USEREVENT,
+            SDL_USEREVENT + 7, SDL_RENDER_TARGETS_RESET, SDL_FINGERDOWN,  SDL_JOYAXISMOTION};
         SDL_Event event;
         SDL_zero(event);
         event.type = types[Pick(sizeof types / sizeof types[0])];
@@ -667,8 +667,8 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (uint64_t seed : seeds) {
         printf("seed %llu, %d events (replay: VARNOK_FUZZ_SEED=%llu VARNOK_FUZZ_EVENTS=%d)\n",
-               static_cast<unsigned long long>(seed), events,
-               static_cast<unsigned long long>(seed), events);
+               static_cast<unsigned long long>(seed), events, static_cast<unsigned long long>(seed),
+               events);
         fflush(stdout);
         pid_t child = fork();
         if (child < 0) {

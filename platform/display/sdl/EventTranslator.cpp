@@ -136,8 +136,10 @@ static BMessage mouse_message(uint32 what, int32 x, int32 y, const InputState& s
 
 static void translate_text(const char* text, uint32 windowId, const InputState& state,
                            std::vector<InputMessage>& out) {
-    // Text typed with Ctrl is a shortcut, which comes as the key; AltGr text is text.
-    if ((state.sdlModifiers & KMOD_CTRL) != 0 && (state.sdlModifiers & KMOD_RALT) == 0)
+    // Text typed with a command key (Ctrl, left Alt) is a shortcut, which comes as the key;
+    // AltGr text is text.
+    if ((state.sdlModifiers & (KMOD_CTRL | KMOD_LALT)) != 0 &&
+        (state.sdlModifiers & KMOD_RALT) == 0)
         return;
     size_t length = strnlen(text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
     std::string valid = valid_utf8(text, static_cast<int32>(length));

@@ -7,7 +7,8 @@
 //  - mouse buttons, moves and the wheel, with "where" (in window units, the screen's
 //    scale taken out), "buttons" and "clicks";
 //  - close requests, focus gained and lost, and the program's quit request.
-// Never two messages for one press: a space typed with text input on comes as the key.
+// Never two messages for one press: a space typed with text input on comes as the key, and
+// so does a letter typed with a command key held.
 #ifndef EVENT_TRANSLATOR_H
 #define EVENT_TRANSLATOR_H
 
