@@ -43,7 +43,9 @@ BMessenger& BMessenger::operator=(const BMessenger& other) {
     return *this;
 }
 
-bool BMessenger::IsValid() const { return fCore != NULL && fCore->Looper() != NULL; }
+bool BMessenger::IsValid() const {
+    return fCore != NULL && fCore->Looper() != NULL;
+}
 
 BHandler* BMessenger::Target(BLooper** looper) const {
     BLooper* target = fCore != NULL ? fCore->Looper() : NULL;
@@ -52,7 +54,9 @@ BHandler* BMessenger::Target(BLooper** looper) const {
     return target != NULL ? (fHandler != NULL ? fHandler : target) : NULL;
 }
 
-bool BMessenger::LockTarget() const { return fCore != NULL && fCore->LockIfAlive(); }
+bool BMessenger::LockTarget() const {
+    return fCore != NULL && fCore->LockIfAlive();
+}
 
 status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const {
     BMessage message(command);
