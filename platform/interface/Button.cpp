@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include "ControlLook.h"
+#include "PressTracker.h"
 
 using BPrivate::ControlLook;
 
@@ -27,27 +28,19 @@ void BButton::Draw(BRect) {
 void BButton::MouseDown(BPoint where) {
     if (!IsEnabled())
         return;
-    fArmed = true;
-    fInside = Bounds().Contains(where);
+    BPrivate::PressTracker{fArmed, fInside}.Down(Bounds(), where);
     Invalidate();
 }
 
 void BButton::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (!fArmed)
-        return;
-    bool inside = Bounds().Contains(where);
-    if (inside != fInside) {
-        fInside = inside;
+    if (BPrivate::PressTracker{fArmed, fInside}.Moved(Bounds(), where))
         Invalidate();
-    }
 }
 
 void BButton::MouseUp(BPoint where) {
     if (!fArmed)
         return;
-    bool clicked = Bounds().Contains(where);
-    fArmed = false;
-    fInside = false;
+    bool clicked = BPrivate::PressTracker{fArmed, fInside}.Up(Bounds(), where);
     Invalidate();
     if (clicked)
         Invoke();

@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include "ControlLook.h"
+#include "PressTracker.h"
 
 #include <cmath>
 
@@ -44,28 +45,21 @@ void BCheckBox::_Toggle() {
 void BCheckBox::MouseDown(BPoint where) {
     if (!IsEnabled())
         return;
-    fArmed = true;
-    fInside = Bounds().Contains(where);
+    BPrivate::PressTracker{fArmed, fInside}.Down(Bounds(), where);
     Invalidate();
 }
 
 void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (!fArmed)
-        return;
-    bool inside = Bounds().Contains(where);
-    if (inside != fInside) {
-        fInside = inside;
+    if (BPrivate::PressTracker{fArmed, fInside}.Moved(Bounds(), where))
         Invalidate();
-    }
 }
 
 void BCheckBox::MouseUp(BPoint where) {
     if (!fArmed)
         return;
-    fArmed = false;
-    fInside = false;
+    bool clicked = BPrivate::PressTracker{fArmed, fInside}.Up(Bounds(), where);
     Invalidate();
-    if (Bounds().Contains(where))
+    if (clicked)
         _Toggle();
 }
 
