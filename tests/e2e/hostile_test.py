@@ -2,11 +2,10 @@
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 
 Usage: hostile_test.py PROGRAM [unittest arguments]
-Needs Xvfb, xdotool and ImageMagick's import; nothing from Python beyond the standard library.
+Needs Xvfb, xdotool and ImageMagick's import; not python3-xlib.
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -15,17 +14,9 @@ import tempfile
 import time
 import unittest
 
-PROGRAM = None
-FIRST_DISPLAY = 160
-LAST_DISPLAY = 400
-SCREEN_SIZE = "640x480x24"
-DEADLINE = 30.0  # seconds; generous: sanitizer builds and busy machines are slow
+from xsession import BLACK, DEADLINE, WHITE, Shot, free_display, wait_for
 
-# The game window's content area on the screen, and the game view inside it.
-CONTENT_X, CONTENT_Y = 20, 30
-VIEW_TOP = 23
-WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
+PROGRAM = None
 
 
 def environment(**changes):
@@ -43,43 +34,6 @@ def stop(process):
         process.wait()
 
 
-def wait_for(condition, what, deadline=DEADLINE, interval=0.01):
-    end = time.monotonic() + deadline
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(interval)
-
-
-class Shot:
-    """A screenshot as raw RGB bytes."""
-
-    def __init__(self, data):
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or int(fields[3]) != 255:
-            raise ValueError("not an 8-bit binary PPM")
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.rgb = data[pos + 1:pos + 1 + self.width * self.height * 3]
-
-    def content(self, x, y):
-        offset = ((CONTENT_Y + y) * self.width + CONTENT_X + x) * 3
-        return tuple(self.rgb[offset:offset + 3])
-
-    def arena(self, x, y):
-        return self.content(x, VIEW_TOP + y)
-
-
 class Case(unittest.TestCase):
     """Starts X servers and the program, and tears down whatever it started."""
 
@@ -88,27 +42,10 @@ class Case(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
 
     def start_server(self):
-        """Xvfb on the first free display number; -displayfd answers only once it accepts
-        connections, and answers nothing when the number is taken."""
-        for number in range(FIRST_DISPLAY, LAST_DISPLAY):
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            read_end, write_end = os.pipe()
-            server = subprocess.Popen(
-                ["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0", SCREEN_SIZE,
-                 "-displayfd", str(write_end)],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                start_new_session=True)
-            os.close(write_end)
-            with os.fdopen(read_end, "rb") as reader:
-                ready, _, _ = select.select([reader], [], [], DEADLINE)
-                answer = reader.readline() if ready else b""
-            if answer.strip() == str(number).encode():
-                self.addCleanup(stop, server)
-                self.display = ":%d" % number
-                return server
-            stop(server)
-        raise RuntimeError("no free X display from :%d on" % FIRST_DISPLAY)
+        number, server = free_display()
+        self.addCleanup(stop, server)
+        self.display = ":%d" % number
+        return server
 
     def start_program(self, env):
         self.stderr_path = os.path.join(self.scratch, "stderr")
@@ -152,7 +89,7 @@ class Case(unittest.TestCase):
         result = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                                 env=self.env, capture_output=True, timeout=DEADLINE,
                                 check=True)
-        return Shot(result.stdout)
+        return Shot.from_ppm(result.stdout)
 
     def wait_for_shot(self, good, what):
         def attempt():

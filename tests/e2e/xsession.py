@@ -6,8 +6,12 @@ import shutil
 import subprocess
 import time
 
-from Xlib import X, display as xdisplay, protocol
-from Xlib.ext import xtest
+try:
+    from Xlib import X, display as xdisplay, protocol
+    from Xlib.ext import xtest
+except ImportError:
+    # Scripts that only start servers and read screenshots do without; a Session needs it.
+    X = xdisplay = protocol = xtest = None
 
 FIRST_DISPLAY = 120
 LAST_DISPLAY = 400
@@ -93,7 +97,7 @@ class Shot:
         return {tuple(c) for c in colours}
 
 
-def _free_display(xvfb_args=()):
+def free_display(xvfb_args=()):
     """Starts Xvfb on the first display number that it can own and returns (number, process).
 
     -displayfd makes the server report its number only once it accepts connections, and
@@ -136,6 +140,8 @@ class Session:
     close() always tears both down; the test's cleanup calls it even when a check fails."""
 
     def __init__(self, program, shots_dir, xvfb_args=()):
+        if xdisplay is None:
+            raise RuntimeError("python3-xlib is missing: run scripts/install-deps")
         for tool in ("Xvfb", "xdotool", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(tool + " is missing: run scripts/install-deps")
@@ -144,7 +150,7 @@ class Session:
         self._shot_count = 0
         self.server = self.game = self.x = self.log = self.window = None
         try:
-            self.number, self.server = _free_display(xvfb_args)
+            self.number, self.server = free_display(xvfb_args)
             self.env = dict(os.environ, DISPLAY=":%d" % self.number)
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)
