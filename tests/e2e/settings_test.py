@@ -12,11 +12,11 @@ import subprocess
 import sys
 import time
 
-SCREEN_W, SCREEN_H = 1024, 768
+from xsession import BLACK, WHITE, Shot, free_display
+
 GAME = (20, 30)  # the game window's content, on the screen
 SETTINGS = (100, 100)  # the settings window's content
 BOX_X = (250, 290, 330, 370)  # key boxes, content coordinates; 30 by 20
-BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 DEADLINE = 30.0  # only keeps a broken program from hanging the test
 
 
@@ -38,30 +38,6 @@ def wait_until(condition, what):
             return
         time.sleep(0.05)
     raise Failure("timed out waiting: " + what)
-
-
-def start_xvfb():
-    for number in range(140, 200):
-        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists(
-                "/tmp/.X11-unix/X%d" % number):
-            continue
-        display = ":%d" % number
-        server = subprocess.Popen(
-            ["Xvfb", display, "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-             "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        limit = time.monotonic() + DEADLINE
-        while time.monotonic() < limit and server.poll() is None:
-            probe = subprocess.run(["xdpyinfo", "-display", display],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if probe.returncode == 0:
-                return server, display
-            time.sleep(0.05)
-        # Lost a race for this number, or it never came up: try the next.
-        if server.poll() is None:
-            server.kill()
-        server.wait()
-    raise Failure("no free display for Xvfb")
 
 
 class Session:
@@ -89,24 +65,14 @@ class Session:
         self.xdotool("click", 1)
 
     def screen(self):
-        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                              env=self.env, stdout=subprocess.PIPE, check=True,
                              timeout=DEADLINE + 10).stdout
-        if len(raw) != SCREEN_W * SCREEN_H * 3:
-            raise Failure("screenshot of unexpected size %d" % len(raw))
-        return Shot(raw)
+        return Shot.from_ppm(raw)
 
 
-class Shot:
-    def __init__(self, raw):
-        self.raw = raw
-
-    def at(self, x, y):
-        i = (y * SCREEN_W + x) * 3
-        return tuple(self.raw[i:i + 3])
-
-    def region(self, left, top, right, bottom):
-        return [self.at(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)]
+def region(shot, left, top, right, bottom):
+    return [shot.pixel(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)]
 
 
 def box_rect(row, column):
@@ -126,18 +92,18 @@ def field_rect(row):
 
 
 def all_black(shot, rect):
-    return all(p == BLACK for p in shot.region(*rect))
+    return all(p == BLACK for p in region(shot, *rect))
 
 
 def shows_a_key(shot, rect):
     left, top, right, bottom = rect
-    frame = [shot.at(x, top) for x in range(left, right + 1)]
-    frame += [shot.at(x, bottom) for x in range(left, right + 1)]
-    frame += [shot.at(left, y) for y in range(top, bottom + 1)]
-    frame += [shot.at(right, y) for y in range(top, bottom + 1)]
-    inside = shot.region(left + 1, top + 1, right - 1, bottom - 1)
-    dark = [p for p in shot.region(left + 8, top + 2, left + 22, top + 16) if max(p) < 128]
-    return (all(p == BLACK for p in frame) and shot.at(left + 2, top + 2) == WHITE
+    frame = [shot.pixel(x, top) for x in range(left, right + 1)]
+    frame += [shot.pixel(x, bottom) for x in range(left, right + 1)]
+    frame += [shot.pixel(left, y) for y in range(top, bottom + 1)]
+    frame += [shot.pixel(right, y) for y in range(top, bottom + 1)]
+    inside = region(shot, left + 1, top + 1, right - 1, bottom - 1)
+    dark = [p for p in region(shot, left + 8, top + 2, left + 22, top + 16) if max(p) < 128]
+    return (all(p == BLACK for p in frame) and shot.pixel(left + 2, top + 2) == WHITE
             and WHITE in inside and len(dark) > 0)
 
 
@@ -151,7 +117,8 @@ def open_settings(session):
 
 
 def run(program):
-    server, display = start_xvfb()
+    number, server = free_display()
+    display = ":%d" % number
     game = None
     try:
         session = Session(display)
@@ -167,13 +134,13 @@ def run(program):
                    "sixteen key boxes, each a black frame on white with a key")
         shot = session.screen()
         check("Position: 100,100" in geometry, "the window's content at (100,100)")
-        rows = [[shot.region(*box_rect(r, c)) for c in range(4)] for r in range(4)]
+        rows = [[region(shot, *box_rect(r, c)) for c in range(4)] for r in range(4)]
         check(len({str(row) for row in rows}) == 4, "the four rows show different keys")
         check(len({str(box) for box in rows[0]}) == 4, "player 0's four keys differ")
-        humans = [shot.region(*human_rect(r)) for r in range(4)]
+        humans = [region(shot, *human_rect(r)) for r in range(4)]
         check(humans[0] != humans[1] and humans[1] == humans[2] == humans[3],
               "only player 0's Human box is ticked")
-        before = shot.region(*box_rect(0, 0))
+        before = region(shot, *box_rect(0, 0))
 
         session.xdotool("windowfocus", "--sync", settings_id)
         left0 = box_rect(0, 0)
@@ -182,32 +149,32 @@ def run(program):
         session.xdotool("key", "space")
         wait_until(lambda: not all_black(session.screen(), left0), "the key box takes the key")
         shot = session.screen()
-        space = shot.region(*left0)
+        space = region(shot, *left0)
         check(shows_a_key(shot, left0), "the key box shows a key again")
         check(space != before, "it shows another key than before")
 
         field = field_rect(0)
-        before_name = shot.region(*field)
+        before_name = region(shot, *field)
         session.click(field[0] + 150, field[1] + 10)
         session.xdotool("key", "ctrl+a")
         session.xdotool("type", "--delay", "30", "Zed")
         # Tab takes the focus, and with it the caret, out of the field.
         session.xdotool("key", "Tab")
-        wait_until(lambda: session.screen().region(*field) != before_name,
+        wait_until(lambda: region(session.screen(), *field) != before_name,
                    "the name field shows the new name")
         time.sleep(0.3)
         shot = session.screen()
-        named = shot.region(*field)
-        space = shot.region(*left0)
+        named = region(shot, *field)
+        space = region(shot, *left0)
 
         session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
         wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides the window")
 
         open_settings(session)
-        wait_until(lambda: session.screen().region(*left0) == space,
+        wait_until(lambda: region(session.screen(), *left0) == space,
                    "the reopened window shows the captured key")
         shot = session.screen()
-        check(shot.region(*field) == named, "the reopened window shows the new name")
+        check(region(shot, *field) == named, "the reopened window shows the new name")
 
         session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
         wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides it again")
