@@ -1,6 +1,8 @@
 // The game handler: the default roster, steering, the steps of a tick and the end of a game.
 #include <gtest/gtest.h>
 
+#include "support/Steering.h"
+
 #include "Game.h"
 #include "GameView.h"
 
@@ -17,23 +19,6 @@
 namespace {
 
 const BRect kArena(0, 0, 600, 417);
-const BPoint kUp(0, -1);
-const BPoint kLeft(-1, 0);
-const BPoint kDown(0, 1);
-const BPoint kRight(1, 0);
-
-BPoint StepOf(const player& p) {
-    player probe = p;
-    probe.advance();
-    return probe.location - p.location;
-}
-
-void Face(player& p, BPoint step) {
-    for (int i = 0; i < 4 && StepOf(p) != step; i++)
-        p.turn(true);
-    ASSERT_EQ(StepOf(p), step);
-}
-
 // A bitmap as the game window makes it, with its draw view attached.
 struct Canvas {
     GameBitmap bitmap{kArena, B_CMAP8, true, false};

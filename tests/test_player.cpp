@@ -1,31 +1,14 @@
 // The player record: turning, stepping, dying and being placed afresh.
 #include <gtest/gtest.h>
 
+#include "support/Steering.h"
+
 #include "Game.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-const BPoint kUp(0, -1);
-const BPoint kLeft(-1, 0);
-const BPoint kDown(0, 1);
-const BPoint kRight(1, 0);
-
-// The direction is private: step a copy and see where it went.
-BPoint StepOf(const player& p) {
-    player probe = p;
-    probe.advance();
-    return probe.location - p.location;
-}
-
-// Turns left until the player heads the wanted way; four lefts must come full circle.
-void Face(player& p, BPoint step) {
-    for (int i = 0; i < 4 && StepOf(p) != step; i++)
-        p.turn(true);
-    ASSERT_EQ(StepOf(p), step);
-}
 
 struct TurnCase {
     BPoint from;
