@@ -7,6 +7,7 @@
 namespace BPrivate {
 
 const rgb_color ControlLook::kPanel = {216, 216, 216, 255};
+const rgb_color ControlLook::kRaised = {232, 232, 232, 255};
 const rgb_color ControlLook::kText = {0, 0, 0, 255};
 const rgb_color ControlLook::kDisabledText = {128, 128, 128, 255};
 const rgb_color ControlLook::kEdge = {96, 96, 96, 255};
@@ -17,7 +18,7 @@ const rgb_color ControlLook::kFocus = {0, 0, 229, 255};
 const rgb_color ControlLook::kSelection = {184, 184, 184, 255};
 
 void ControlLook::DrawButton(BView* view, BRect frame, bool pressed, bool enabled) {
-    view->SetHighColor(pressed ? kShadow : (enabled ? make_color(232, 232, 232) : kPanel));
+    view->SetHighColor(pressed ? kShadow : (enabled ? kRaised : kPanel));
     view->FillRect(frame);
     view->SetHighColor(enabled ? kEdge : kShadow);
     view->StrokeRect(frame);
@@ -48,15 +49,18 @@ void ControlLook::DrawFocus(BView* view, BRect frame) {
     view->StrokeRect(frame);
 }
 
-void ControlLook::DrawLabel(BView* view, const char* label, float x, BRect band, bool enabled) {
-    if (label == NULL || label[0] == 0)
-        return;
+float ControlLook::Baseline(const BView* view, BRect band) {
     font_height height;
     view->GetFontHeight(&height);
     float text = height.ascent + height.descent;
-    float baseline = std::floor(band.top + (band.Height() + 1 - text) / 2 + height.ascent);
+    return std::floor(band.top + (band.Height() + 1 - text) / 2 + height.ascent);
+}
+
+void ControlLook::DrawLabel(BView* view, const char* label, float x, BRect band, bool enabled) {
+    if (label == NULL || label[0] == 0)
+        return;
     view->SetHighColor(enabled ? kText : kDisabledText);
-    view->DrawString(label, BPoint(x, baseline));
+    view->DrawString(label, BPoint(x, Baseline(view, band)));
 }
 
 } // namespace BPrivate

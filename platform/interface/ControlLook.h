@@ -11,6 +11,8 @@ namespace BPrivate {
 
 struct ControlLook {
     static const rgb_color kPanel;
+    // Raised surfaces: a button's face, an open menu.
+    static const rgb_color kRaised;
     static const rgb_color kText;
     static const rgb_color kDisabledText;
     static const rgb_color kEdge;
@@ -26,6 +28,8 @@ struct ControlLook {
     static void DrawField(BView* view, BRect frame, bool enabled);
     // The mark of the keyboard focus, just inside the frame.
     static void DrawFocus(BView* view, BRect frame);
+    // The baseline of a line of the view's text centred vertically in a band.
+    static float Baseline(const BView* view, BRect band);
     // Text centred vertically in a band, from x.
     static void DrawLabel(BView* view, const char* label, float x, BRect band, bool enabled);
 };

@@ -4,6 +4,7 @@
 #include <MenuItem.h>
 #include <Window.h>
 
+#include "ControlLook.h"
 #include "MenuLook.h"
 #include "WindowCore.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+using BPrivate::ControlLook;
 using BPrivate::MenuLook;
 
 BMenu::BMenu(const char* name, menu_layout layout)
@@ -222,12 +224,12 @@ BRect BMenu::_Layout() {
 
 void BMenu::Draw(BRect) {
     if (fLayout == B_ITEMS_IN_COLUMN) {
-        SetHighColor(MenuLook::kMenuBackground);
+        SetHighColor(ControlLook::kRaised);
         FillRect(Bounds());
-        SetHighColor(MenuLook::kFrame);
+        SetHighColor(ControlLook::kEdge);
         StrokeRect(Bounds());
     } else {
-        SetHighColor(MenuLook::kBarBackground);
+        SetHighColor(ControlLook::kPanel);
         FillRect(Bounds());
     }
     for (int32 i = 0; i < fItemCount; i++)

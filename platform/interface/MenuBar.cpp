@@ -3,11 +3,13 @@
 #include <MenuItem.h>
 #include <Window.h>
 
+#include "ControlLook.h"
 #include "MenuLook.h"
 #include "WindowCore.h"
 
 #include <cmath>
 
+using BPrivate::ControlLook;
 using BPrivate::MenuLook;
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
@@ -45,7 +47,7 @@ void BMenuBar::DetachedFromWindow() {
 
 void BMenuBar::Draw(BRect update) {
     BMenu::Draw(update);
-    SetHighColor(MenuLook::kSelectedBackground);
+    SetHighColor(ControlLook::kSelection);
     BRect bounds = Bounds();
     StrokeLine(bounds.LeftBottom(), bounds.RightBottom());
 }

@@ -4,6 +4,7 @@
 #include <MenuBar.h>
 #include <Window.h>
 
+#include "ControlLook.h"
 #include "MenuLook.h"
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+using BPrivate::ControlLook;
 using BPrivate::MenuLook;
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
@@ -126,13 +128,13 @@ void BMenuItem::Draw() {
         return;
     bool row = menu->Layout() == B_ITEMS_IN_ROW;
     bool selected = IsSelected();
-    rgb_color background = row ? MenuLook::kBarBackground : MenuLook::kMenuBackground;
-    menu->SetHighColor(selected ? MenuLook::kSelectedBackground : background);
+    rgb_color background = row ? ControlLook::kPanel : ControlLook::kRaised;
+    menu->SetHighColor(selected ? ControlLook::kSelection : background);
     menu->FillRect(fFrame);
-    menu->SetLowColor(selected ? MenuLook::kSelectedBackground : background);
-    menu->SetHighColor(IsEnabled() ? MenuLook::kText : MenuLook::kDisabledText);
+    menu->SetLowColor(selected ? ControlLook::kSelection : background);
+    menu->SetHighColor(IsEnabled() ? ControlLook::kText : ControlLook::kDisabledText);
     float padding = row ? MenuLook::kRowPadding : MenuLook::kColumnPadding;
-    float baseline = MenuLook::Baseline(menu, fFrame.top, fFrame.Height() + 1);
+    float baseline = ControlLook::Baseline(menu, fFrame);
     menu->DrawString(fLabel, BPoint(fFrame.left + padding, baseline));
     if (fMarked && !row)
         menu->DrawString("\xe2\x9c\x93", BPoint(fFrame.left + 1, baseline));
@@ -164,9 +166,9 @@ void BSeparatorItem::Draw() {
     if (menu == NULL)
         return;
     BRect frame = Frame();
-    menu->SetHighColor(MenuLook::kMenuBackground);
+    menu->SetHighColor(ControlLook::kRaised);
     menu->FillRect(frame);
     float y = std::floor((frame.top + frame.bottom) / 2);
-    menu->SetHighColor(MenuLook::kDisabledText);
+    menu->SetHighColor(ControlLook::kDisabledText);
     menu->StrokeLine(BPoint(frame.left + 4, y), BPoint(frame.right - 4, y));
 }
