@@ -13,7 +13,9 @@ class BWindow;
 
 namespace BPrivate {
 class ViewTree;
-}
+class WindowCore;
+struct IntRect;
+} // namespace BPrivate
 
 // Resizing modes pack four edge rules: top in bits 12-15, left 8-11, bottom 4-7, right 0-3.
 enum { _VIEW_TOP_ = 1, _VIEW_LEFT_ = 2, _VIEW_BOTTOM_ = 3, _VIEW_RIGHT_ = 4, _VIEW_CENTER_ = 5 };
@@ -184,6 +186,7 @@ private:
     void _Detach();
     BPoint _OriginInTarget() const;
     BRect _VisibleInTarget() const;
+    BPrivate::IntRect _Clip(const BPrivate::WindowCore* core) const;
 
     BRect fFrame;
     BPoint fScroll;

@@ -236,13 +236,20 @@ template <typename Visit> static void trace_ellipse(int64 a, int64 b, Visit visi
 
 static const int32 kRadiusLimit = 1 << 20;
 
-void Painter::StrokeEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
+// Radii as drawn: whole, not negative, bounded. An ellipse with a radius of 0 is the line
+// between its ends; the answer is whether that was drawn already.
+bool Painter::_FlatEllipse(int32 cx, int32 cy, int32& rx, int32& ry) {
     rx = std::min(std::abs(rx), kRadiusLimit);
     ry = std::min(std::abs(ry), kRadiusLimit);
-    if (rx == 0 || ry == 0) {
-        StrokeLine(cx - rx, cy - ry, cx + rx, cy + ry);
+    if (rx != 0 && ry != 0)
+        return false;
+    StrokeLine(cx - rx, cy - ry, cx + rx, cy + ry);
+    return true;
+}
+
+void Painter::StrokeEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
+    if (_FlatEllipse(cx, cy, rx, ry))
         return;
-    }
     trace_ellipse(rx, ry, [&](int64 x, int64 y) {
         int32 ix = static_cast<int32>(x), iy = static_cast<int32>(y);
         _Plot(cx + ix, cy + iy);
@@ -253,12 +260,8 @@ void Painter::StrokeEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
 }
 
 void Painter::FillEllipse(int32 cx, int32 cy, int32 rx, int32 ry) {
-    rx = std::min(std::abs(rx), kRadiusLimit);
-    ry = std::min(std::abs(ry), kRadiusLimit);
-    if (rx == 0 || ry == 0) {
-        StrokeLine(cx - rx, cy - ry, cx + rx, cy + ry);
+    if (_FlatEllipse(cx, cy, rx, ry))
         return;
-    }
     trace_ellipse(rx, ry, [&](int64 x, int64 y) {
         int32 ix = static_cast<int32>(x), iy = static_cast<int32>(y);
         _Span(cx - ix, cx + ix, cy + iy);

@@ -40,6 +40,7 @@ public:
     IntRect Clip() const { return fClip; }
 
 private:
+    bool _FlatEllipse(int32 cx, int32 cy, int32& rx, int32& ry);
     void _Plot(int32 x, int32 y);
     void _Span(int32 x0, int32 x1, int32 y);
     bool _Solid() const;

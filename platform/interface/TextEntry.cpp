@@ -4,7 +4,6 @@
 #include <Window.h>
 
 #include "../app/SystemClipboard.h"
-#include "../display/Display.h"
 #include "ControlLook.h"
 #include "WindowCore.h"
 
@@ -193,9 +192,6 @@ void TextEntry::MakeFocus(bool focus) {
     BView::MakeFocus(focus);
     // Also called after the focus moved elsewhere: what counts is where it is now.
     bool focused = IsFocus();
-    if (Window() != NULL && (focused || Window()->CurrentFocus() == NULL ||
-                             dynamic_cast<TextEntry*>(Window()->CurrentFocus()) == NULL))
-        Window()->_Core()->SetWantsText(focused);
     if (!focused)
         fSelecting = false;
     fCaretShown = focused;

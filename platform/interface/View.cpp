@@ -70,11 +70,11 @@ void BView::MakeFocus(bool focus) {
         if (core->focus == this)
             return;
         BView* previous = core->focus;
-        core->focus = this;
+        core->SetFocus(this);
         if (previous != NULL)
             previous->MakeFocus(false);
     } else if (core->focus == this) {
-        core->focus = NULL;
+        core->SetFocus(NULL);
     }
 }
 
@@ -225,10 +225,8 @@ void BView::_Detach() {
         DetachedFromWindow();
         AllDetached();
         BPrivate::WindowCore* core = fWindow->_Core();
-        if (core->focus == this) {
-            core->focus = NULL;
-            core->SetWantsText(false);
-        }
+        if (core->focus == this)
+            core->SetFocus(NULL);
         if (core->mouseCapture == this)
             core->mouseCapture = NULL;
         fWindow->RemoveHandler(this);
@@ -366,6 +364,15 @@ BRect BView::ConvertFromScreen(BRect rect) const {
 
 // Drawing. Every primitive goes through _Paint, which finds the target and the clip.
 
+// What of its target the view may draw on: its visible part, and while it draws an update,
+// only that.
+IntRect BView::_Clip(const BPrivate::WindowCore* core) const {
+    IntRect clip = pixels_of(_VisibleInTarget());
+    if (core != NULL && core->UpdateClip() != NULL)
+        clip = clip.Intersect(*core->UpdateClip());
+    return clip;
+}
+
 template <typename Primitive> void BView::_Paint(const pattern& p, Primitive draw) {
     BPrivate::Surface surface;
     BPrivate::WindowCore* core = NULL;
@@ -379,11 +386,8 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     }
     if (IsHidden() && core != NULL)
         return;
-    IntRect clip = pixels_of(_VisibleInTarget());
-    if (core != NULL && core->UpdateClip() != NULL)
-        clip = clip.Intersect(*core->UpdateClip());
     BPoint origin = _OriginInTarget();
-    Painter painter(surface, clip);
+    Painter painter(surface, _Clip(core));
     painter.SetColors(fHighColor, fLowColor);
     painter.SetPattern(p);
     draw(painter, origin);
@@ -518,9 +522,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     BPrivate::WindowCore* core = fWindow->_Core();
     if (IsHidden())
         return;
-    IntRect clip = pixels_of(_VisibleInTarget());
-    if (core->UpdateClip() != NULL)
-        clip = clip.Intersect(*core->UpdateClip());
+    IntRect clip = _Clip(core);
     BPoint origin = _OriginInTarget();
     int32 x = pixel_of(where.x + origin.x);
     int32 y = pixel_of(where.y + origin.y);

@@ -7,6 +7,7 @@
 #include "../app/AppCore.h"
 #include "../display/Display.h"
 #include "Painter.h"
+#include "TextEntry.h"
 
 #include <algorithm>
 
@@ -44,7 +45,9 @@ void WindowCore::SetFrame(BRect frame) {
     fFrame = frame;
 }
 
-void WindowCore::SetWantsText(bool wants) {
+void WindowCore::SetFocus(BView* view) {
+    focus = view;
+    bool wants = dynamic_cast<TextEntry*>(view) != NULL;
     if (wantsText.exchange(wants) == wants)
         return;
     if (fDisplay != NULL)

@@ -54,8 +54,9 @@ public:
     BView* mouseCapture = NULL;
     int32 updatesDisabled = 0;
 
-    // The focus is a text field, which wants text input from the keyboard.
-    void SetWantsText(bool wants);
+    // Every change of the focus goes through here: a text field as the focus wants text
+    // input from the keyboard.
+    void SetFocus(BView* view);
     // Moves the focus to the next (or previous) navigable view after `from`.
     void Navigate(BView* from, bool forward);
     // Whether input to this window is blocked by another window that is modal to it.

@@ -244,7 +244,6 @@ void SdlDisplay::_Activate(WindowCore* window) {
 
 void SdlDisplay::_ApplyChanges() {
     fChangesPending = false;
-    _SyncTextInput();
     for (SDL_Window* window : fDoomed)
         SDL_DestroyWindow(window);
     fDoomed.clear();
