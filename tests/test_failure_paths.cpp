@@ -16,6 +16,7 @@
 
 #include "app/TestSwitches.h"
 #include "display/null/NullDisplay.h"
+#include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ protected:
         pixels.reserve(static_cast<size_t>(kArenaWidth) * kArenaHeight);
         for (int32 y = 0; y < kArenaHeight; y++) {
             for (int32 x = 0; x < kArenaWidth; x++)
-                pixels.push_back(display->PixelAt(w->_Core(), x, y + kArenaTop));
+                pixels.push_back(display->PixelAt(w->_Core()->DisplayId(), x, y + kArenaTop));
         }
         return pixels;
     }

@@ -11,6 +11,7 @@
 #include <MenuItem.h>
 
 #include "display/null/NullDisplay.h"
+#include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ protected:
         pixels.reserve(static_cast<size_t>(kArenaWidth) * kArenaHeight);
         for (int32 y = 0; y < kArenaHeight; y++) {
             for (int32 x = 0; x < kArenaWidth; x++)
-                pixels.push_back(display->PixelAt(w->_Core(), x, y + kArenaTop));
+                pixels.push_back(display->PixelAt(w->_Core()->DisplayId(), x, y + kArenaTop));
         }
         return pixels;
     }

@@ -123,7 +123,8 @@ std::vector<int32> Region(BWindow* window, BRect frame) {
     std::vector<int32> pixels;
     for (int32 y = static_cast<int32>(frame.top); y <= static_cast<int32>(frame.bottom); y++) {
         for (int32 x = static_cast<int32>(frame.left); x <= static_cast<int32>(frame.right); x++)
-            pixels.push_back(BPrivate::NullDisplay::Current()->PixelAt(window->_Core(), x, y));
+            pixels.push_back(
+                BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(), x, y));
     }
     return pixels;
 }
@@ -145,8 +146,9 @@ bool Dark(int32 pixel) {
 // A key box that shows a key: a black frame on white, with dark text around x 15.
 ::testing::AssertionResult ShowsAKey(BWindow* window, BRect frame) {
     auto at = [&](int32 x, int32 y) {
-        return BPrivate::NullDisplay::Current()->PixelAt(
-            window->_Core(), static_cast<int32>(frame.left) + x, static_cast<int32>(frame.top) + y);
+        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(),
+                                                         static_cast<int32>(frame.left) + x,
+                                                         static_cast<int32>(frame.top) + y);
     };
     int32 right = frame.IntegerWidth(), bottom = frame.IntegerHeight();
     for (int32 x = 0; x <= right; x++) {

@@ -6,6 +6,7 @@
 #include <Window.h>
 
 #include "display/null/NullDisplay.h"
+#include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ protected:
         window->Quit();
     }
     static int32 Screen(BWindow* window, int32 x, int32 y) {
-        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core(), x, y);
+        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(), x, y);
     }
 
     BApplication* fApp = NULL;
@@ -464,7 +465,8 @@ public:
             for (int32 x = 0; x < 40; x++) {
                 rgb_color c = map->color_list[bits[y * fBitmap->BytesPerRow() + x]];
                 int32 want = c.red << 16 | c.green << 8 | c.blue;
-                int32 got = BPrivate::NullDisplay::Current()->PixelAt(_Core(), kLeft + x, kTop + y);
+                int32 got = BPrivate::NullDisplay::Current()->PixelAt(_Core()->DisplayId(),
+                                                                      kLeft + x, kTop + y);
                 if (got != want && count++ == 0)
                     snprintf(first, sizeof(first), " first at (%d,%d): %06x, want %06x", x, y, got,
                              want);

@@ -2,7 +2,6 @@
 
 #include <Window.h>
 
-#include "../display/Display.h"
 #include "../interface/WindowCore.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@ static std::atomic<AppCore*> sCurrent{NULL};
 
 AppCore::AppCore(BApplication* application, const char* signature_)
     : LooperCore(application), signature(signature_ != NULL ? signature_ : ""),
-      fDisplay(create_display()) {
+      fDisplay(create_display()), fStack(fDisplay) {
     sCurrent.store(this);
 }
 
@@ -30,15 +29,40 @@ AppCore* AppCore::Current() {
 
 void AppCore::Wake() {
     LooperCore::Wake();
-    if (fDisplay != NULL)
-        fDisplay->Wake();
+    fDisplay->Wake();
 }
 
 void AppCore::WaitForWork() {
-    if (fDisplay != NULL)
-        fDisplay->WaitForEvents(*this);
-    else
-        LooperCore::WaitForWork();
+    fDisplay->WaitForEvents(*this);
+}
+
+void AppCore::Deliver(uint32 window, BMessage& message) {
+    if (message.what == B_WINDOW_ACTIVATED) {
+        fStack.NativeFocus(window, message.GetBool("active", false));
+        return;
+    }
+    bool key = message.what == B_KEY_DOWN || message.what == B_KEY_UP;
+    if (window == 0 && !key) {
+        Looper()->PostMessage(&message);
+        return;
+    }
+    fStack.Deliver(window, message);
+}
+
+void AppCore::Moved(uint32 window, int32 x, int32 y) {
+    for (WindowCore* core : Windows()) {
+        if (core->DisplayId() == window) {
+            BRect frame = core->Frame();
+            if ((core->flags & B_NOT_MOVABLE) != 0) {
+                fDisplay->Move(window, static_cast<int32>(frame.left),
+                               static_cast<int32>(frame.top));
+            } else {
+                frame.OffsetTo(static_cast<float>(x), static_cast<float>(y));
+                core->SetFrame(frame);
+            }
+        }
+        core->Release();
+    }
 }
 
 void AppCore::AddWindow(WindowCore* window) {

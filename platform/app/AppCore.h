@@ -1,20 +1,22 @@
-// The working parts of the application: the display its loop waits on, and the windows
-// it must ask and end when it quits.
+// The working parts of the application: the display its loop waits on, the stack of its
+// shown windows, and the windows it must ask and end when it quits. It is the kit's side
+// of the display seam.
 #ifndef APP_CORE_H
 #define APP_CORE_H
 
 #include <Application.h>
 
+#include "../display/Display.h"
+#include "../interface/WindowStack.h"
 #include "LooperCore.h"
 
 #include <string>
 
 namespace BPrivate {
 
-class Display;
 class WindowCore;
 
-class AppCore : public LooperCore {
+class AppCore : public LooperCore, public DisplayHost {
 public:
     AppCore(BApplication* application, const char* signature);
     ~AppCore() override;
@@ -23,12 +25,16 @@ public:
     static AppCore* Current();
 
     Display* TheDisplay() const { return fDisplay; }
+    WindowStack& Stack() { return fStack; }
     const std::string signature;
     bool launching = true;
 
     void Wake() override;
-    // Waits on the application's queue alone, for displays without events of their own.
-    void WaitOnQueue() { LooperCore::WaitForWork(); }
+
+    void Deliver(uint32 window, BMessage& message) override;
+    void Moved(uint32 window, int32 x, int32 y) override;
+    bool TakeWork() override { return TakeWake() || QuitRequested(); }
+    void WaitOnQueue() override { LooperCore::WaitForWork(); }
 
     void AddWindow(WindowCore* window);
     void RemoveWindow(WindowCore* window);
@@ -43,6 +49,7 @@ protected:
 
 private:
     Display* fDisplay;
+    WindowStack fStack;
     mutable std::mutex fWindowsMutex;
     std::vector<WindowCore*> fWindows;
 };

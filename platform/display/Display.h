@@ -1,43 +1,77 @@
-// The seam between the kit and a screen. The application's loop waits on the display for
-// its next work; windows tell it when they show, hide and go, and publish the rectangles
-// their last message changed. One implementation draws to a real screen, one to nothing.
+// The seam between the kit and a screen. The kit decides everything about its windows
+// (their stack, which one is active, modality, where input goes); a display keeps a native
+// window for each, presents the rectangles the window publishes, and turns native input
+// into the kit's messages, which it hands back to the kit to route.
 #ifndef DISPLAY_H
 #define DISPLAY_H
 
-#include <SupportDefs.h>
+#include <Message.h>
+#include <Window.h>
 
 #include "../interface/IntRect.h"
 #include "../interface/Surface.h"
 
+#include <string>
 #include <vector>
 
 namespace BPrivate {
 
-class AppCore;
-class WindowCore;
+// What a display is told of a window when it makes the native one. The frame is the
+// content area in screen coordinates, in window units.
+struct WindowSpec {
+    BRect frame;
+    std::string title;
+    window_look look = B_TITLED_WINDOW_LOOK;
+    window_feel feel = B_NORMAL_WINDOW_FEEL;
+    uint32 flags = 0;
+};
+
+// The kit's side of the seam, called on the thread that waits for events. Windows are
+// named by the kit's ids; 0 names none.
+class DisplayHost {
+public:
+    virtual ~DisplayHost() = default;
+
+    // Input for a window, or for the application when `window` is 0 and the message is
+    // no key press. B_WINDOW_ACTIVATED reports that the native window gained or lost the
+    // keyboard; the kit decides what becomes active.
+    virtual void Deliver(uint32 window, BMessage& message) = 0;
+    // The user moved the native window: its content is now at (x, y).
+    virtual void Moved(uint32 window, int32 x, int32 y) = 0;
+    // Whether the application has work: a message posted, or a quit asked. Clears the mark.
+    virtual bool TakeWork() = 0;
+    // Waits on the application's queue alone, for displays without events of their own.
+    virtual void WaitOnQueue() = 0;
+};
 
 class Display {
 public:
     virtual ~Display() = default;
 
-    // The application's thread, whenever it has nothing queued: returns once a message
-    // was posted to the application (or it was asked to quit), handling screen events
-    // meanwhile.
-    virtual void WaitForEvents(AppCore& application) = 0;
-    // Any thread: something was posted to the application.
+    // The application's thread, whenever it has nothing queued: returns once the host has
+    // work, handling native events meanwhile.
+    virtual void WaitForEvents(DisplayHost& host) = 0;
+    // Any thread: the host has work.
     virtual void Wake() = 0;
 
-    // Any thread, with the window locked.
-    virtual void WindowShown(WindowCore* window) = 0;
-    virtual void WindowHidden(WindowCore* window) = 0;
-    // The window is being destroyed; the display lets go of it before this returns.
-    virtual void WindowGone(WindowCore* window) = 0;
-    // The window's focus moved onto or off a text field.
-    virtual void TextInputChanged(WindowCore* window) = 0;
+    // Any thread; a display applies them in the order they came.
+    virtual void Create(uint32 window, const WindowSpec& spec) = 0;
+    // Shows the window in front of the others; `modalTo` is the window it is modal to, or 0.
+    virtual void Show(uint32 window, uint32 modalTo) = 0;
+    virtual void Hide(uint32 window) = 0;
+    // Brings the window to the front and gives it the keyboard.
+    virtual void Raise(uint32 window) = 0;
+    virtual void SetTitle(uint32 window, const std::string& title) = 0;
+    // Puts the window's content back at (x, y).
+    virtual void Move(uint32 window, int32 x, int32 y) = 0;
+    // The display lets go of the window before this returns.
+    virtual void Destroy(uint32 window) = 0;
     // The window's thread, at the end of a message: these rectangles of its surface
     // changed. The display copies what it needs before returning.
-    virtual void Publish(WindowCore* window, const Surface& surface,
+    virtual void Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) = 0;
+    // Whether key presses should come as typed text (a text field has the focus).
+    virtual void SetTextInput(bool on) = 0;
 };
 
 // Made by the display implementation the program links.

@@ -8,6 +8,7 @@
 #include "../app/AppCore.h"
 #include "../display/Display.h"
 #include "WindowCore.h"
+#include "WindowStack.h"
 
 #include <cstring>
 
@@ -70,8 +71,8 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 }
 
 BWindow::~BWindow() {
-    if (BPrivate::Display* display = fWindowCore->TheDisplay())
-        display->WindowGone(fWindowCore);
+    if (BPrivate::WindowStack* stack = fWindowCore->Stack())
+        stack->Gone(fWindowCore);
     BView* top = fWindowCore->top;
     top->_Detach();
     delete top;
@@ -200,7 +201,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
 // A hidden window takes no input, nor does one behind a modal window: input still queued
 // when a window hid (a second click on a button that hides it) must not act.
 bool BWindow::_InputBlocked() const {
-    return fWindowCore->showLevel > 0 || fWindowCore->BlockedByModal();
+    BPrivate::WindowStack* stack = fWindowCore->Stack();
+    return fWindowCore->showLevel > 0 || (stack != NULL && stack->Blocks(fWindowCore));
 }
 
 bool BWindow::_HandleMenuKey(BMessage* message, const char* bytes) {
@@ -235,8 +237,8 @@ void BWindow::Quit() {
         fWindowCore->Lock().Lock();
     if (fWindowCore->showLevel <= 0) {
         fWindowCore->showLevel = 1;
-        if (BPrivate::Display* display = fWindowCore->TheDisplay())
-            display->WindowHidden(fWindowCore);
+        if (BPrivate::WindowStack* stack = fWindowCore->Stack())
+            stack->Hidden(fWindowCore);
     }
     BLooper::Quit();
 }
@@ -257,8 +259,8 @@ void BWindow::Show() {
         // Once the thread runs, this posts the update that draws the window; a bare
         // wake-up would draw nothing until some other message came.
         fWindowCore->Invalidate(fWindowCore->TheSurface().Bounds());
-        if (BPrivate::Display* display = fWindowCore->TheDisplay())
-            display->WindowShown(fWindowCore);
+        if (BPrivate::WindowStack* stack = fWindowCore->Stack())
+            stack->Shown(fWindowCore);
     }
     fWindowCore->Lock().Unlock();
 }
@@ -268,8 +270,8 @@ void BWindow::Hide() {
     bool wasShown = fWindowCore->showLevel <= 0;
     fWindowCore->showLevel++;
     if (wasShown) {
-        if (BPrivate::Display* display = fWindowCore->TheDisplay())
-            display->WindowHidden(fWindowCore);
+        if (BPrivate::WindowStack* stack = fWindowCore->Stack())
+            stack->Hidden(fWindowCore);
     }
     fWindowCore->Lock().Unlock();
 }
@@ -337,6 +339,9 @@ void BWindow::MoveTo(BPoint where) {
     BRect frame = fWindowCore->Frame();
     frame.OffsetTo(where);
     fWindowCore->SetFrame(frame);
+    if (BPrivate::Display* display = fWindowCore->TheDisplay())
+        display->Move(fWindowCore->DisplayId(), static_cast<int32>(frame.left),
+                      static_cast<int32>(frame.top));
 }
 
 void BWindow::MoveBy(float dx, float dy) {
@@ -381,6 +386,8 @@ const char* BWindow::Title() const {
 void BWindow::SetTitle(const char* title) {
     SetName(title);
     fWindowCore->SetTitle(title);
+    if (BPrivate::Display* display = fWindowCore->TheDisplay())
+        display->SetTitle(fWindowCore->DisplayId(), fWindowCore->Title());
 }
 
 window_type BWindow::Type() const {

@@ -8,17 +8,26 @@
 #include "../display/Display.h"
 #include "Painter.h"
 #include "TextEntry.h"
+#include "WindowStack.h"
 
 #include <algorithm>
 
 namespace BPrivate {
 
+static uint32 next_display_id() {
+    static std::atomic<uint32> sLast{0};
+    return ++sLast;
+}
+
 WindowCore::WindowCore(BWindow* window, BRect frame, const char* title, window_look look_,
                        window_feel feel_, uint32 flags_, uint32 workspaces_, window_type type_)
     : LooperCore(window), look(look_), feel(feel_), type(type_), flags(flags_),
-      workspaces(workspaces_), fDisplay(NULL), fTitle(title != NULL ? title : ""), fFrame(frame) {
-    if (AppCore* app = AppCore::Current())
+      workspaces(workspaces_), fDisplay(NULL), fStack(NULL), fDisplayId(next_display_id()),
+      fTitle(title != NULL ? title : ""), fFrame(frame) {
+    if (AppCore* app = AppCore::Current()) {
         fDisplay = app->TheDisplay();
+        fStack = &app->Stack();
+    }
     fSurface.space = B_RGB32;
     ResizeSurface(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
 }
@@ -50,8 +59,8 @@ void WindowCore::SetFocus(BView* view) {
     bool wants = dynamic_cast<TextEntry*>(view) != NULL;
     if (wantsText.exchange(wants) == wants)
         return;
-    if (fDisplay != NULL)
-        fDisplay->TextInputChanged(this);
+    if (fStack != NULL)
+        fStack->FocusChanged(this);
 }
 
 static void collect_navigable(BView* view, std::vector<BView*>& out) {
@@ -81,22 +90,6 @@ void WindowCore::Navigate(BView* from, bool forward) {
     int32 count = static_cast<int32>(views.size());
     int32 next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
     views[static_cast<size_t>(next)]->MakeFocus(true);
-}
-
-bool WindowCore::BlockedByModal() const {
-    if (feel == B_MODAL_APP_WINDOW_FEEL)
-        return false;
-    AppCore* app = AppCore::Current();
-    if (app == NULL)
-        return false;
-    bool blocked = false;
-    for (WindowCore* window : app->Windows()) {
-        if (window != this && window->feel == B_MODAL_APP_WINDOW_FEEL &&
-            window->showLevel.load() <= 0)
-            blocked = true;
-        window->Release();
-    }
-    return blocked;
 }
 
 void WindowCore::ResizeSurface(int32 width, int32 height) {
@@ -188,14 +181,14 @@ void WindowCore::Publish() {
     if (fChanged.empty())
         return;
     if (fDisplay != NULL && showLevel <= 0)
-        fDisplay->Publish(this, fSurface, fChanged);
+        fDisplay->Publish(fDisplayId, fSurface, fChanged);
     fChanged.clear();
 }
 
 void WindowCore::LooperGoing() {
-    // The display lets go while the window still exists: it may be posting to it.
-    if (fDisplay != NULL)
-        fDisplay->WindowGone(this);
+    // The stack lets go while the window still exists: it may be posting to it.
+    if (fStack != NULL)
+        fStack->Gone(this);
 }
 
 void WindowCore::MessageTurnEnded() {

@@ -17,6 +17,7 @@ class BView;
 namespace BPrivate {
 
 class Display;
+class WindowStack;
 
 class WindowCore : public LooperCore {
 public:
@@ -25,8 +26,14 @@ public:
     ~WindowCore() override;
 
     BWindow* Window() const { return static_cast<BWindow*>(Looper()); }
-    // Set once at construction: the display of the application that existed then.
+    // Set once at construction: the display and the window stack of the application that
+    // existed then, or NULL.
     Display* TheDisplay() const { return fDisplay; }
+    WindowStack* Stack() const { return fStack; }
+    // How the display names this window.
+    uint32 DisplayId() const { return fDisplayId; }
+    // Whether the display has a native window for it; guarded by the stack.
+    bool madeNative = false;
 
     // Settings; read by the display from other threads, so guarded.
     std::string Title() const;
@@ -59,8 +66,6 @@ public:
     void SetFocus(BView* view);
     // Moves the focus to the next (or previous) navigable view after `from`.
     void Navigate(BView* from, bool forward);
-    // Whether input to this window is blocked by another window that is modal to it.
-    bool BlockedByModal() const;
 
     Surface& TheSurface() { return fSurface; }
     void ResizeSurface(int32 width, int32 height);
@@ -90,6 +95,8 @@ private:
     void _Draw(BView* view, IntRect area, int32 originX, int32 originY);
 
     Display* fDisplay;
+    WindowStack* fStack;
+    const uint32 fDisplayId;
     mutable std::mutex fSettingsMutex;
     std::string fTitle;
     BRect fFrame;

@@ -102,7 +102,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
         # The font by hand, the libraries by dpkg-shlibdeps.
-        for package in ("fonts-dejavu-core", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libc6"):
+        for package in ("fonts-dejavu-core", "libsdl2-2.0-0", "libfreetype6", "libc6"):
             self.assertIn(package, depends)
 
     def test_unpacked_program_runs_and_quits(self):

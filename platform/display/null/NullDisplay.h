@@ -1,5 +1,5 @@
 // A display without a screen, for tests: it keeps what every window published, so tests
-// can read the pixels a screen would show, and activates the window shown last.
+// can read the pixels a screen would show.
 #ifndef NULL_DISPLAY_H
 #define NULL_DISPLAY_H
 
@@ -12,36 +12,37 @@ namespace BPrivate {
 
 class NullDisplay : public Display {
 public:
+    NullDisplay();
+    ~NullDisplay() override;
+
     // The display of the running application, when it is a null display.
     static NullDisplay* Current();
 
-    void WaitForEvents(AppCore& application) override;
+    void WaitForEvents(DisplayHost& host) override { host.WaitOnQueue(); }
     void Wake() override {}
-    void WindowShown(WindowCore* window) override;
-    void WindowHidden(WindowCore* window) override;
-    void WindowGone(WindowCore* window) override;
-    void TextInputChanged(WindowCore*) override {}
-    void Publish(WindowCore* window, const Surface& surface,
+    void Create(uint32, const WindowSpec&) override {}
+    void Show(uint32, uint32) override {}
+    void Hide(uint32) override {}
+    void Raise(uint32) override {}
+    void SetTitle(uint32, const std::string&) override {}
+    void Move(uint32, int32, int32) override {}
+    void Destroy(uint32 window) override;
+    void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
+    void SetTextInput(bool) override {}
 
     // The colour the screen shows at (x, y) of the window's content, as 0xRRGGBB;
     // -1 when nothing was published there.
-    int32 PixelAt(WindowCore* window, int32 x, int32 y) const;
-    int32 PublishCount(WindowCore* window) const;
-    WindowCore* ActiveWindow() const;
+    int32 PixelAt(uint32 window, int32 x, int32 y) const;
 
 private:
-    void _Activate(WindowCore* window);
-
     struct Screen {
         int32 width = 0;
         int32 height = 0;
         std::vector<uint32> pixels;
-        int32 publishes = 0;
     };
     mutable std::mutex fMutex;
-    std::map<WindowCore*, Screen> fScreens;
-    std::vector<WindowCore*> fShown;
+    std::map<uint32, Screen> fScreens;
 };
 
 } // namespace BPrivate

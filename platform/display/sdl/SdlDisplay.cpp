@@ -1,10 +1,6 @@
 #include "SdlDisplay.h"
 
-#include <Window.h>
-
-#include "../../app/AppCore.h"
 #include "../../app/SystemClipboard.h"
-#include "../../interface/WindowCore.h"
 
 #include <X11/Xlib.h>
 
@@ -95,8 +91,6 @@ SdlDisplay::~SdlDisplay() {
         if (entry.second.window != NULL)
             SDL_DestroyWindow(entry.second.window);
     }
-    for (SDL_Window* window : fDoomed)
-        SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -111,54 +105,58 @@ void SdlDisplay::Wake() {
         fWakePosted.store(false);
 }
 
-void SdlDisplay::WindowShown(WindowCore* window) {
+void SdlDisplay::_Request(Request request) {
     {
         std::lock_guard<std::mutex> guard(fMutex);
-        Native& native = fWindows[window];
-        native.wanted = true;
-        fChangesPending = true;
+        fRequests.push_back(std::move(request));
     }
     Wake();
 }
 
-void SdlDisplay::WindowHidden(WindowCore* window) {
+void SdlDisplay::Create(uint32 window, const WindowSpec& spec) {
+    _Request({Request::kCreate, window, 0, 0, 0, spec});
+}
+
+void SdlDisplay::Show(uint32 window, uint32 modalTo) {
+    _Request({Request::kShow, window, modalTo, 0, 0, {}});
+}
+
+void SdlDisplay::Hide(uint32 window) {
+    _Request({Request::kHide, window, 0, 0, 0, {}});
+}
+
+void SdlDisplay::Raise(uint32 window) {
+    _Request({Request::kRaise, window, 0, 0, 0, {}});
+}
+
+void SdlDisplay::SetTitle(uint32 window, const std::string& title) {
+    WindowSpec spec;
+    spec.title = title;
+    _Request({Request::kTitle, window, 0, 0, 0, spec});
+}
+
+void SdlDisplay::Move(uint32 window, int32 x, int32 y) {
+    _Request({Request::kMove, window, 0, x, y, {}});
+}
+
+void SdlDisplay::Destroy(uint32 window) {
+    _Request({Request::kDestroy, window, 0, 0, 0, {}});
+}
+
+void SdlDisplay::SetTextInput(bool on) {
     {
         std::lock_guard<std::mutex> guard(fMutex);
-        auto it = fWindows.find(window);
-        if (it == fWindows.end())
-            return;
-        it->second.wanted = false;
-        fChangesPending = true;
+        fWantText = on;
     }
     Wake();
 }
 
-void SdlDisplay::WindowGone(WindowCore* window) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        auto it = fWindows.find(window);
-        if (it != fWindows.end()) {
-            if (it->second.window != NULL)
-                fDoomed.push_back(it->second.window);
-            fWindows.erase(it);
-        }
-        fStack.erase(std::remove(fStack.begin(), fStack.end(), window), fStack.end());
-        if (fActive == window)
-            fActive = NULL;
-        fChangesPending = true;
-    }
-    Wake();
-}
-
-void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
+void SdlDisplay::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
     bool wake;
     {
         std::lock_guard<std::mutex> guard(fMutex);
-        auto it = fWindows.find(window);
-        if (it == fWindows.end())
-            return;
-        Native& native = it->second;
+        Native& native = fWindows[window];
         if (native.width != surface.width || native.height != surface.height) {
             native.width = surface.width;
             native.height = surface.height;
@@ -184,21 +182,12 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
         Wake();
 }
 
-void SdlDisplay::TextInputChanged(WindowCore*) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        fChangesPending = true;
-    }
-    Wake();
-}
-
 void SdlDisplay::_SyncTextInput() {
-    bool wanted = fActive != NULL && fActive->wantsText.load();
-    if (wanted == fTextInputOn)
+    if (fWantText == fTextInputOn)
         return;
-    fTextInputOn = wanted;
-    fInput.textInput = wanted;
-    if (wanted)
+    fTextInputOn = fWantText;
+    fInput.textInput = fWantText;
+    if (fWantText)
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
@@ -220,74 +209,78 @@ void SdlDisplay::_SyncClipboard(bool desktopChanged) {
         SDL_SetClipboardText(outgoing.c_str());
 }
 
-static void post_activation(WindowCore* window, bool active) {
-    BMessage message(B_WINDOW_ACTIVATED);
-    message.AddBool("active", active);
-    window->Window()->PostMessage(&message);
+void SdlDisplay::_Focus(Native& native) {
+    SDL_RaiseWindow(native.window);
+    SDL_SetWindowInputFocus(native.window);
 }
 
-void SdlDisplay::_Activate(WindowCore* window) {
-    if (window == fActive)
+void SdlDisplay::_ApplyRequests() {
+    std::vector<Request> requests;
+    requests.swap(fRequests);
+    for (Request& request : requests)
+        _Apply(request);
+}
+
+void SdlDisplay::_Apply(Request& request) {
+    if (request.kind == Request::kCreate) {
+        Native& native = fWindows[request.window];
+        native.spec = request.spec;
+        BRect frame = native.spec.frame;
+        uint32 flags = SDL_WINDOW_HIDDEN;
+        if (native.spec.look == B_NO_BORDER_WINDOW_LOOK ||
+            native.spec.look == B_BORDERED_WINDOW_LOOK)
+            flags |= SDL_WINDOW_BORDERLESS;
+        if ((native.spec.flags & B_NOT_RESIZABLE) == 0)
+            flags |= SDL_WINDOW_RESIZABLE;
+        native.window = SDL_CreateWindow(
+            native.spec.title.c_str(), static_cast<int>(frame.left) * fScale,
+            static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
+            (frame.IntegerHeight() + 1) * fScale, flags);
+        if (native.window == NULL)
+            fail("cannot open a window", SDL_GetError());
+        native.sdlId = SDL_GetWindowID(native.window);
         return;
-    if (fActive != NULL)
-        post_activation(fActive, false);
-    fActive = window;
-    if (window != NULL) {
-        post_activation(window, true);
-        SDL_Window* native = fWindows[window].window;
-        if (native != NULL) {
-            SDL_RaiseWindow(native);
-            SDL_SetWindowInputFocus(native);
-        }
     }
-}
-
-void SdlDisplay::_ApplyChanges() {
-    fChangesPending = false;
-    for (SDL_Window* window : fDoomed)
-        SDL_DestroyWindow(window);
-    fDoomed.clear();
-    for (auto& entry : fWindows) {
-        WindowCore* core = entry.first;
-        Native& native = entry.second;
-        if (native.wanted && native.window == NULL) {
-            BRect frame = core->Frame();
-            uint32 flags = SDL_WINDOW_HIDDEN;
-            if (core->look == B_NO_BORDER_WINDOW_LOOK || core->look == B_BORDERED_WINDOW_LOOK)
-                flags |= SDL_WINDOW_BORDERLESS;
-            if ((core->flags & B_NOT_RESIZABLE) == 0)
-                flags |= SDL_WINDOW_RESIZABLE;
-            native.window = SDL_CreateWindow(
-                core->Title().c_str(), static_cast<int>(frame.left) * fScale,
-                static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
-                (frame.IntegerHeight() + 1) * fScale, flags);
-            if (native.window == NULL) {
-                fail("cannot open a window", SDL_GetError());
-            }
-            native.id = SDL_GetWindowID(native.window);
-        }
-        if (native.window == NULL || native.wanted == native.shown)
-            continue;
-        native.shown = native.wanted;
-        if (native.shown) {
-            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty() &&
-                fWindows[fStack.back()].window != NULL)
-                SDL_SetWindowModalFor(native.window, fWindows[fStack.back()].window);
-            SDL_ShowWindow(native.window);
-            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
-            fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
-            fStack.push_back(core);
-            _Activate(core);
-        } else {
-            SDL_HideWindow(native.window);
-            fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
-            if (fActive == core) {
-                post_activation(core, false);
-                fActive = NULL;
-                // The window behind becomes active again, window manager or not.
-                _Activate(fStack.empty() ? NULL : fStack.back());
-            }
-        }
+    auto it = fWindows.find(request.window);
+    if (it == fWindows.end() || it->second.window == NULL)
+        return;
+    Native& native = it->second;
+    switch (request.kind) {
+    case Request::kShow: {
+        auto parent = fWindows.find(request.other);
+        if (request.other != 0 && parent != fWindows.end() && parent->second.window != NULL)
+            SDL_SetWindowModalFor(native.window, parent->second.window);
+        SDL_ShowWindow(native.window);
+        native.shown = true;
+        native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+        _Focus(native);
+        break;
+    }
+    case Request::kHide:
+        SDL_HideWindow(native.window);
+        native.shown = false;
+        break;
+    case Request::kRaise:
+        if (native.shown)
+            _Focus(native);
+        break;
+    case Request::kTitle:
+        native.spec.title = request.spec.title;
+        SDL_SetWindowTitle(native.window, native.spec.title.c_str());
+        break;
+    case Request::kMove: {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(native.window, &x, &y);
+        if (x != request.x * fScale || y != request.y * fScale)
+            SDL_SetWindowPosition(native.window, request.x * fScale, request.y * fScale);
+        break;
+    }
+    case Request::kDestroy:
+        SDL_DestroyWindow(native.window);
+        fWindows.erase(it);
+        break;
+    case Request::kCreate:
+        break;
     }
 }
 
@@ -334,15 +327,15 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
     return flushes;
 }
 
-WindowCore* SdlDisplay::_Find(uint32 id) const {
+uint32 SdlDisplay::_KitId(uint32 sdlId) const {
     for (const auto& entry : fWindows) {
-        if (entry.second.id == id && entry.second.window != NULL)
+        if (entry.second.sdlId == sdlId && entry.second.window != NULL)
             return entry.first;
     }
-    return NULL;
+    return 0;
 }
 
-void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
+void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) {
     if (event.type == fWakeEvent) {
         fWakePosted.store(false);
         return;
@@ -352,83 +345,36 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
         return;
     }
     if (event.type == SDL_WINDOWEVENT) {
-        WindowCore* core = _Find(event.window.windowID);
-        if (core == NULL)
+        uint32 id = _KitId(event.window.windowID);
+        if (id == 0)
             return;
-        Native& native = fWindows[core];
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            Native& native = fWindows[id];
             native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
             return;
-        case SDL_WINDOWEVENT_MOVED:
-            if ((core->flags & B_NOT_MOVABLE) != 0) {
-                BRect frame = core->Frame();
-                if (event.window.data1 != static_cast<int>(frame.left) * fScale ||
-                    event.window.data2 != static_cast<int>(frame.top) * fScale)
-                    SDL_SetWindowPosition(native.window, static_cast<int>(frame.left) * fScale,
-                                          static_cast<int>(frame.top) * fScale);
-            } else {
-                BRect frame = core->Frame();
-                // Screen pixels back to the windows' units, whole ones.
-                int32 x = event.window.data1 / fScale;
-                int32 y = event.window.data2 / fScale;
-                frame.OffsetTo(static_cast<float>(x), static_cast<float>(y));
-                core->SetFrame(frame);
-            }
-            return;
-        case SDL_WINDOWEVENT_CLOSE:
-            if ((core->flags & B_NOT_CLOSABLE) != 0)
-                return;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: {
-            translate_event(event, fInput);
-            // A modal window stays in front of the application's other windows.
-            WindowCore* modal = NULL;
-            for (WindowCore* shown : fStack) {
-                if (shown->feel == B_MODAL_APP_WINDOW_FEEL)
-                    modal = shown;
-            }
-            if (modal != NULL && modal != core) {
-                fActive = NULL;
-                _Activate(modal);
-            } else {
-                _Activate(core);
-            }
-            return;
         }
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            translate_event(event, fInput);
-            if (fActive == core) {
-                post_activation(core, false);
-                fActive = NULL;
-            }
+        case SDL_WINDOWEVENT_MOVED:
+            // Screen pixels back to the windows' units, whole ones.
+            out.push_back(
+                {id, BMessage(), true, event.window.data1 / fScale, event.window.data2 / fScale});
             return;
         default:
             break;
         }
     }
-    for (InputMessage& input : translate_event(event, fInput)) {
-        if (input.windowId == 0) {
-            application.Looper()->PostMessage(&input.message);
-            continue;
-        }
-        WindowCore* core = _Find(input.windowId);
-        if (core == NULL && input.message.what == B_KEY_DOWN)
-            core = fActive;
-        if (core != NULL)
-            core->Window()->PostMessage(&input.message);
-    }
+    for (InputMessage& input : translate_event(event, fInput))
+        out.push_back({_KitId(input.windowId), input.message, false, 0, 0});
 }
 
-void SdlDisplay::WaitForEvents(AppCore& application) {
+void SdlDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
         bigtime_t timeout = -1;
         std::vector<Flush> flushes;
         {
             std::lock_guard<std::mutex> guard(fMutex);
-            if (fChangesPending)
-                _ApplyChanges();
+            _ApplyRequests();
             _SyncTextInput();
             _SyncClipboard(false);
             bigtime_t now = system_time();
@@ -454,7 +400,7 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
         for (const Flush& flush : flushes)
             SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
                                          static_cast<int>(flush.rects.size()));
-        if (application.TakeWake() || application.QuitRequested())
+        if (host.TakeWork())
             return;
 
         // Always with an event to fill: without one, SDL drops what it waited for.
@@ -464,11 +410,21 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
             got = SDL_WaitEvent(&event);
         else
             got = SDL_WaitEventTimeout(&event, static_cast<int>((timeout + 999) / 1000));
-        std::lock_guard<std::mutex> guard(fMutex);
-        if (got != 0) {
-            _Dispatch(event, application);
+        if (got == 0)
+            continue;
+        std::vector<Delivery> deliveries;
+        {
+            std::lock_guard<std::mutex> guard(fMutex);
+            _Translate(event, deliveries);
             while (SDL_PollEvent(&event) != 0)
-                _Dispatch(event, application);
+                _Translate(event, deliveries);
+        }
+        // The kit may call back into the display while it routes input.
+        for (Delivery& delivery : deliveries) {
+            if (delivery.moved)
+                host.Moved(delivery.window, delivery.x, delivery.y);
+            else
+                host.Deliver(delivery.window, delivery.message);
         }
     }
 }

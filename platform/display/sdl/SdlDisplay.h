@@ -1,6 +1,6 @@
-// The real screen: one SDL window per shown BWindow. The main thread pumps SDL's events
-// into the windows' queues and presents what the windows published, at most once per
-// display refresh; windows never wait for the screen.
+// The real screen: one SDL window per shown BWindow. The main thread applies what the kit
+// asked of its windows, pumps SDL's events into the kit, and presents what the windows
+// published, at most once per display refresh; windows never wait for the screen.
 #ifndef SDL_DISPLAY_H
 #define SDL_DISPLAY_H
 
@@ -20,20 +20,24 @@ public:
     SdlDisplay();
     ~SdlDisplay() override;
 
-    void WaitForEvents(AppCore& application) override;
+    void WaitForEvents(DisplayHost& host) override;
     void Wake() override;
-    void WindowShown(WindowCore* window) override;
-    void WindowHidden(WindowCore* window) override;
-    void WindowGone(WindowCore* window) override;
-    void TextInputChanged(WindowCore* window) override;
-    void Publish(WindowCore* window, const Surface& surface,
+    void Create(uint32 window, const WindowSpec& spec) override;
+    void Show(uint32 window, uint32 modalTo) override;
+    void Hide(uint32 window) override;
+    void Raise(uint32 window) override;
+    void SetTitle(uint32 window, const std::string& title) override;
+    void Move(uint32 window, int32 x, int32 y) override;
+    void Destroy(uint32 window) override;
+    void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
+    void SetTextInput(bool on) override;
 
 private:
     struct Native {
+        WindowSpec spec;
         SDL_Window* window = NULL;
-        uint32 id = 0;
-        bool wanted = false;
+        uint32 sdlId = 0;
         bool shown = false;
         int32 width = 0;
         int32 height = 0;
@@ -41,29 +45,47 @@ private:
         std::vector<IntRect> dirty;
     };
 
-    // Rectangles of a window's surface that wait to be sent to the X server.
+    // What the kit asked of a window, applied on the main thread in the order it came.
+    struct Request {
+        enum Kind { kCreate, kShow, kHide, kRaise, kTitle, kMove, kDestroy } kind;
+        uint32 window;
+        uint32 other;
+        int32 x;
+        int32 y;
+        WindowSpec spec;
+    };
+
+    // Rectangles of a window's surface that wait to be sent to the screen.
     struct Flush {
         SDL_Window* window;
         std::vector<SDL_Rect> rects;
     };
 
+    // Input translated for the kit, handed over once the display's mutex is let go.
+    struct Delivery {
+        uint32 window;
+        BMessage message;
+        bool moved;
+        int32 x;
+        int32 y;
+    };
+
+    void _Request(Request request);
     // The main thread's share, each called with fMutex held.
-    void _ApplyChanges();
+    void _ApplyRequests();
+    void _Apply(Request& request);
+    void _Focus(Native& native);
     std::vector<Flush> _Present();
-    void _Dispatch(const SDL_Event& event, AppCore& application);
-    void _Activate(WindowCore* window);
+    void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
     // Text input follows the active window's focus; the clipboard goes both ways.
     void _SyncTextInput();
     void _SyncClipboard(bool desktopChanged);
-    WindowCore* _Find(uint32 id) const;
+    uint32 _KitId(uint32 sdlId) const;
 
     std::mutex fMutex;
-    std::map<WindowCore*, Native> fWindows;
-    std::vector<SDL_Window*> fDoomed;
-    // Shown windows, the most recently shown last; the active one is the front.
-    std::vector<WindowCore*> fStack;
-    WindowCore* fActive = NULL;
-    bool fChangesPending = false;
+    std::map<uint32, Native> fWindows;
+    std::vector<Request> fRequests;
+    bool fWantText = false;
     bool fTextInputOn = false;
     bool fClipboardRead = false;
 
