@@ -24,9 +24,27 @@ NullDisplay* NullDisplay::Current() {
     return sCurrent.load();
 }
 
+void NullDisplay::Hide(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (fFront == window)
+        fFront = 0;
+}
+
+void NullDisplay::Raise(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fFront = window;
+}
+
+uint32 NullDisplay::Front() const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fFront;
+}
+
 void NullDisplay::Destroy(uint32 window) {
     std::lock_guard<std::mutex> guard(fMutex);
     fScreens.erase(window);
+    if (fFront == window)
+        fFront = 0;
 }
 
 void NullDisplay::Publish(uint32 window, const Surface& surface,

@@ -1,5 +1,5 @@
-// A display without a screen, for tests: it keeps what every window published, so tests
-// can read the pixels a screen would show.
+// A display without a screen, for tests: it keeps what every window published and which
+// window is in front, so tests can read what a screen would show.
 #ifndef NULL_DISPLAY_H
 #define NULL_DISPLAY_H
 
@@ -21,9 +21,9 @@ public:
     void WaitForEvents(DisplayHost& host) override { host.WaitOnQueue(); }
     void Wake() override {}
     void Create(uint32, const WindowSpec&) override {}
-    void Show(uint32, uint32) override {}
-    void Hide(uint32) override {}
-    void Raise(uint32) override {}
+    void Show(uint32 window, uint32) override { Raise(window); }
+    void Hide(uint32 window) override;
+    void Raise(uint32 window) override;
     void SetTitle(uint32, const std::string&) override {}
     void Move(uint32, int32, int32) override {}
     void Destroy(uint32 window) override;
@@ -34,6 +34,8 @@ public:
     // The colour the screen shows at (x, y) of the window's content, as 0xRRGGBB;
     // -1 when nothing was published there.
     int32 PixelAt(uint32 window, int32 x, int32 y) const;
+    // The window shown or raised last and not hidden since, or 0.
+    uint32 Front() const;
 
 private:
     struct Screen {
@@ -43,6 +45,7 @@ private:
     };
     mutable std::mutex fMutex;
     std::map<uint32, Screen> fScreens;
+    uint32 fFront = 0;
 };
 
 } // namespace BPrivate

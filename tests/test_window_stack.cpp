@@ -1,0 +1,173 @@
+// The kit's decisions about its shown windows, fed native input as a display hands it over:
+// which window is active and in front, that a modal window keeps the keyboard, where keys
+// for no window go, and which close requests count.
+#include <Application.h>
+#include <View.h>
+#include <Window.h>
+
+#include "app/AppCore.h"
+#include "display/null/NullDisplay.h"
+#include "interface/WindowCore.h"
+
+#include <gtest/gtest.h>
+
+#include "support/KitTest.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint32 kSync = 'sync';
+
+class StackWindow : public BWindow {
+public:
+    StackWindow(const char* title, window_feel feel, uint32 flags)
+        : BWindow(BRect(0, 0, 49, 49), title, B_TITLED_WINDOW_LOOK, feel, flags) {}
+
+    std::atomic<int> syncs{0};
+    std::atomic<int> quitRequests{0};
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what == kSync)
+            syncs++;
+        else
+            BWindow::MessageReceived(message);
+    }
+    void WindowActivated(bool active) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fActivations.push_back(active);
+    }
+    bool QuitRequested() override {
+        quitRequests++;
+        return false;
+    }
+    std::vector<bool> Activations() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return fActivations;
+    }
+    bool Drain() {
+        int before = syncs;
+        PostMessage(kSync);
+        return WaitFor([&] { return syncs > before; });
+    }
+    uint32 Id() const { return _Core()->DisplayId(); }
+
+private:
+    std::mutex fMutex;
+    std::vector<bool> fActivations;
+};
+
+class KeyView : public BView {
+public:
+    KeyView() : BView(BRect(0, 0, 9, 9), "keys", B_FOLLOW_NONE, 0) {}
+    void KeyDown(const char* bytes, int32 numBytes) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fKeys.emplace_back(bytes, static_cast<size_t>(numBytes));
+    }
+    std::vector<std::string> Keys() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return fKeys;
+    }
+
+private:
+    std::mutex fMutex;
+    std::vector<std::string> fKeys;
+};
+
+class WindowStackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fApp = new BApplication("application/x-vnd.test-window-stack");
+        fMain = new StackWindow("main", B_NORMAL_WINDOW_FEEL, 0);
+        fModal = new StackWindow("modal", B_MODAL_APP_WINDOW_FEEL, B_NOT_CLOSABLE);
+        fKeys = new KeyView;
+        fMain->AddChild(fKeys);
+        fMain->Lock();
+        fKeys->MakeFocus();
+        fMain->Unlock();
+    }
+    void TearDown() override { delete fApp; }
+
+    // What a display hands the kit when a native window gains or loses the keyboard.
+    static void NativeFocus(StackWindow* window, bool focused) {
+        BMessage message(B_WINDOW_ACTIVATED);
+        message.AddBool("active", focused);
+        Host().Deliver(window->Id(), message);
+    }
+    static BPrivate::AppCore& Host() { return *BPrivate::AppCore::Current(); }
+    static uint32 Front() { return BPrivate::NullDisplay::Current()->Front(); }
+    bool DrainBoth() { return fMain->Drain() && fModal->Drain(); }
+
+    BApplication* fApp = NULL;
+    StackWindow* fMain = NULL;
+    StackWindow* fModal = NULL;
+    KeyView* fKeys = NULL;
+};
+
+TEST_F(WindowStackTest, AModalWindowKeepsTheKeyboardUntilItHides) {
+    fMain->Show();
+    fModal->Show();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fMain->Activations(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(fModal->Activations(), std::vector<bool>{true});
+    EXPECT_EQ(Front(), fModal->Id());
+
+    // The user clicks the window behind: the modal one comes back to the front.
+    NativeFocus(fModal, false);
+    NativeFocus(fMain, true);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fMain->Activations(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Front(), fModal->Id());
+
+    // Hidden, it hands the keyboard back to the window behind, window manager or not.
+    fModal->Hide();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fMain->Activations(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(Front(), fMain->Id());
+}
+
+TEST_F(WindowStackTest, KeysForNoWindowGoToTheActiveOneAndInputBehindAModalIsDropped) {
+    fMain->Show();
+    ASSERT_TRUE(fMain->Drain());
+    BMessage key(B_KEY_DOWN);
+    key.AddString("bytes", "a");
+    Host().Deliver(0, key);
+    ASSERT_TRUE(fMain->Drain());
+    EXPECT_EQ(fKeys->Keys(), std::vector<std::string>{"a"});
+
+    fModal->Show();
+    key.ReplaceString("bytes", "b");
+    Host().Deliver(fMain->Id(), key);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fKeys->Keys(), std::vector<std::string>{"a"}) << "a key behind the modal window";
+
+    fModal->Hide();
+    key.ReplaceString("bytes", "c");
+    Host().Deliver(fMain->Id(), key);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fKeys->Keys(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(WindowStackTest, CloseRequestsCountOnlyForClosableShownWindows) {
+    fMain->Show();
+    fModal->Show();
+    BMessage close(B_QUIT_REQUESTED);
+    Host().Deliver(fModal->Id(), close);
+    Host().Deliver(fMain->Id(), close);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fModal->quitRequests.load(), 0) << "the window's flags forbid closing it";
+    EXPECT_EQ(fMain->quitRequests.load(), 1);
+
+    fModal->Hide();
+    fMain->Hide();
+    Host().Deliver(fMain->Id(), close);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fMain->quitRequests.load(), 1) << "a hidden window has no close box";
+}
+
+} // namespace
