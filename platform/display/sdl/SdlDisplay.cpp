@@ -5,6 +5,7 @@
 #include "../../app/AppCore.h"
 #include "../../app/SystemClipboard.h"
 #include "../../interface/WindowCore.h"
+#include "X11WindowHints.h"
 
 #include <X11/Xlib.h>
 
@@ -270,9 +271,12 @@ void SdlDisplay::_ApplyChanges() {
             continue;
         native.shown = native.wanted;
         if (native.shown) {
-            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty() &&
-                fWindows[fStack.back()].window != NULL)
-                SDL_SetWindowModalFor(native.window, fWindows[fStack.back()].window);
+            SDL_Window* owner = NULL;
+            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty())
+                owner = fWindows[fStack.back()].window;
+            if (owner != NULL)
+                SDL_SetWindowModalFor(native.window, owner);
+            set_x11_window_hints(native.window, core->look, core->feel, core->flags, owner);
             SDL_ShowWindow(native.window);
             native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
             fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
