@@ -139,7 +139,9 @@ class Session:
 
     close() always tears both down; the test's cleanup calls it even when a check fails."""
 
-    def __init__(self, program, shots_dir, xvfb_args=()):
+    def __init__(self, program, shots_dir, xvfb_args=(), before_game=None):
+        """before_game, when given, is called with the session once its X server is up and
+        before the game starts (to start a window manager, say)."""
         if xdisplay is None:
             raise RuntimeError("python3-xlib is missing: run scripts/install-deps")
         for tool in ("Xvfb", "xdotool", "import"):
@@ -155,6 +157,8 @@ class Session:
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)
             self.x = xdisplay.Display(":%d" % self.number)
+            if before_game is not None:
+                before_game(self)
             self.log = open(os.path.join(shots_dir, "varnok.log"), "wb")
             self.game = subprocess.Popen([program], env=self.env, stdout=self.log,
                                          stderr=subprocess.STDOUT)

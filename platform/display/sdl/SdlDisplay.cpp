@@ -1,6 +1,7 @@
 #include "SdlDisplay.h"
 
 #include "../../app/SystemClipboard.h"
+#include "X11WindowHints.h"
 
 #include <X11/Xlib.h>
 
@@ -248,8 +249,12 @@ void SdlDisplay::_Apply(Request& request) {
     switch (request.kind) {
     case Request::kShow: {
         auto parent = fWindows.find(request.other);
-        if (request.other != 0 && parent != fWindows.end() && parent->second.window != NULL)
-            SDL_SetWindowModalFor(native.window, parent->second.window);
+        SDL_Window* owner =
+            request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
+        if (owner != NULL)
+            SDL_SetWindowModalFor(native.window, owner);
+        set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
+                             owner);
         SDL_ShowWindow(native.window);
         native.shown = true;
         native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
