@@ -54,6 +54,9 @@ public:
             syncs++;
             return;
         }
+        // A loaded machine: the tick takes longer than the time between pulses.
+        if (message->what == 'rfsc' && slowTicks)
+            std::this_thread::sleep_for(std::chrono::microseconds(2000));
         GameWindow::MessageReceived(message);
         std::lock_guard<std::mutex> guard(fMutex);
         fCodes.push_back(message->what);
@@ -65,8 +68,17 @@ public:
         }
         if (message->what == 'endg') {
             afterEnd = State();
-            endsSinceNewGame++;
+            if (endsSinceNewGame++ == 0)
+                placesAtEnd = Places();
         }
+    }
+
+    // Where the players stand, with the window locked.
+    static std::vector<BPoint> Places() {
+        std::vector<BPoint> places;
+        for (player& p : Game.person)
+            places.push_back(p.location);
+        return places;
     }
 
     // With the window locked.
@@ -92,9 +104,18 @@ public:
         std::lock_guard<std::mutex> guard(fMutex);
         return afterEnd;
     }
+    std::vector<uint32> Codes() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return fCodes;
+    }
+    std::vector<BPoint> PlacesAtEnd() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        return placesAtEnd;
+    }
 
     std::atomic<int> syncs{0};
     std::atomic<int> ticks{0};
+    std::atomic<bool> slowTicks{false};
 
 private:
     std::mutex fMutex;
@@ -102,6 +123,7 @@ private:
     WindowState afterNewGame;
     WindowState afterEnd;
     int32 endsSinceNewGame = 0;
+    std::vector<BPoint> placesAtEnd;
 };
 
 class GameWindowTest : public ::testing::Test {
@@ -340,6 +362,38 @@ TEST_F(GameWindowTest, ASecondNewGameKeepsTheTrailsOfTheFirst) {
         if (first[i] != kWhite) {
             ASSERT_NE(second[i], kWhite) << "at " << i % kArenaWidth << "," << i / kArenaWidth;
         }
+    }
+}
+
+// Each pulse posts a tick; a tick slower than the pulses must still be the last one once it
+// has posted the end of the game.
+TEST_F(GameWindowTest, ASlowGameEndsOnceAndNoPlayerMovesAfterItsEnd) {
+    const size_t kGames = 3;
+    w->slowTicks = true;
+    ShowAndSettle();
+    for (size_t game = 1; game <= kGames; game++) {
+        SCOPED_TRACE(testing::Message() << "game " << game);
+        PlayOneGame();
+        w->Lock();
+        std::vector<BPoint> places = ProbeGameWindow::Places();
+        w->Unlock();
+        EXPECT_EQ(places, w->PlacesAtEnd());
+    }
+
+    // Every game is ticks, then its one end, and nothing before the next New Game.
+    std::vector<std::vector<uint32>> games;
+    for (uint32 code : w->Codes()) {
+        if (code == 'nwgm')
+            games.emplace_back();
+        else if (!games.empty())
+            games.back().push_back(code);
+    }
+    ASSERT_EQ(games.size(), kGames);
+    for (const std::vector<uint32>& game : games) {
+        ASSERT_GE(game.size(), 2u);
+        EXPECT_EQ(std::count(game.begin(), game.end() - 1, 'rfsc'),
+                  static_cast<long>(game.size()) - 1);
+        EXPECT_EQ(game.back(), 'endg');
     }
 }
 

@@ -1,7 +1,9 @@
-// Loopers and the application: threads, posting order, the lock and quitting.
+// Loopers and the application: threads, posting order, the lock, quitting, and where a
+// window's pulses fall among its messages.
 #include <Application.h>
 #include <Looper.h>
 #include <Messenger.h>
+#include <View.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
@@ -447,6 +449,76 @@ TEST(Application, QuitRequestDeletesEveryWindowThatAgrees) {
     EXPECT_TRUE(shown.destroyed);
     EXPECT_TRUE(hidden.destroyed);
     EXPECT_EQ(app->CountWindows(), 0);
+}
+
+// A game in miniature: each pulse posts a tick, a tick takes longer than the interval, and
+// every few ticks one ends the game; the end stops the pulses and a later message starts
+// them again.
+const bigtime_t kTickInterval = 1000;
+const int kTicksPerGame = 3;
+const int kGames = 200;
+
+class TickingView : public BView {
+public:
+    TickingView() : BView(BRect(0, 0, 9, 9), "ticking", B_FOLLOW_NONE, B_PULSE_NEEDED) {}
+    void Pulse() override { Window()->PostMessage('rfsc'); }
+};
+
+class SlowGameWindow : public BWindow {
+public:
+    SlowGameWindow() : BWindow(BRect(0, 0, 49, 49), "slow game", B_TITLED_WINDOW, 0) {
+        AddChild(new TickingView);
+    }
+
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksAfterEnd{0};
+    std::atomic<int> ends{0};
+    std::atomic<int> syncs{0};
+    bool running = false;
+
+    void MessageReceived(BMessage* message) override {
+        switch (message->what) {
+        case 'rfsc':
+            if (!running)
+                ticksAfterEnd++;
+            std::this_thread::sleep_for(std::chrono::microseconds(2 * kTickInterval));
+            if (++ticks % kTicksPerGame == 0)
+                PostMessage('endg');
+            break;
+        case 'endg':
+            SetPulseRate(0);
+            running = false;
+            if (++ends < kGames)
+                PostMessage('strt');
+            break;
+        case 'strt':
+            running = true;
+            SetPulseRate(kTickInterval);
+            break;
+        case 'sync':
+            syncs++;
+            break;
+        default:
+            BWindow::MessageReceived(message);
+        }
+    }
+};
+
+TEST(LooperPulse, AnEndPostedByASlowTickComesBeforeAnyLaterTick) {
+    std::unique_ptr<TestApp> app(new TestApp);
+    SlowGameWindow* window = new SlowGameWindow;
+    window->Show();
+    window->PostMessage('strt');
+    ASSERT_TRUE(WaitFor([&] { return window->ends >= kGames; }));
+    // A pulse that slipped in before the last end would tick before this.
+    window->PostMessage('sync');
+    ASSERT_TRUE(WaitFor([&] { return window->syncs == 1; }));
+
+    EXPECT_EQ(window->ticksAfterEnd, 0);
+    EXPECT_EQ(window->ends, kGames);
+    EXPECT_EQ(window->ticks, kGames * kTicksPerGame);
+    window->Lock();
+    window->Quit();
 }
 
 } // namespace

@@ -152,11 +152,16 @@ void LooperCore::_QueueDuePulse() {
     bigtime_t now = system_time();
     if (fPulsePending || !fPulse.Due(now))
         return;
+    // A pulse only goes into a quiet queue: what the last hooks posted is handled first,
+    // so a hook that stops the pulses is never followed by a pulse queued before it ran.
+    // The deadline stays passed meanwhile, and the pulse goes out once the queue drains.
+    BMessageQueue* queue = fLooper->MessageQueue();
+    if (!queue->IsEmpty())
+        return;
     fPulse.Fire(now);
     // Only one pulse is ever queued: a slow hook meets no backlog.
     fPulsePending = true;
-    BMessage* pulse = new BMessage(B_PULSE);
-    fLooper->MessageQueue()->AddMessage(pulse);
+    queue->AddMessage(new BMessage(B_PULSE));
 }
 
 void LooperCore::_Loop() {

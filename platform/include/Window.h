@@ -120,8 +120,8 @@ public:
     bool IsFront() const;
     void Activate(bool active = true);
 
-    // Pulses to every view flagged B_PULSE_NEEDED, at this interval in microseconds;
-    // 0 stops them.
+    // Pulses to every view flagged B_PULSE_NEEDED, at this interval in microseconds, each
+    // once no other message is waiting; 0 stops them.
     void SetPulseRate(bigtime_t rate);
     bigtime_t PulseRate() const;
 
