@@ -130,7 +130,7 @@ public:
             int64_t handled = now_ns();
             GameWindow::MessageReceived(message);
             int64_t end = now_ns();
-            // A pulse already queued when the game ended still ticks; it is not play.
+            // Only the ticks of a running game count.
             if (fCounted && !fOver) {
                 if (fTicks > 0)
                     gLog.intervalsMs.push_back(static_cast<double>(start - fLastTick) * 1e-6);
