@@ -81,7 +81,9 @@ SdlDisplay::SdlDisplay() {
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
     if (strcmp(driver, "x11") == 0)
         XSetIOErrorHandler(lost_display);
-    SDL_StopTextInput();
+    // Text input on for every window: what a key types on the user's layout (dead keys and
+    // compose included) comes only as SDL's text.
+    SDL_StartTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
     fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
     fInput.scale = fScale;
@@ -184,25 +186,8 @@ void SdlDisplay::Publish(WindowCore* window, const Surface& surface,
         Wake();
 }
 
-void SdlDisplay::TextInputChanged(WindowCore*) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        fChangesPending = true;
-    }
-    Wake();
-}
-
-void SdlDisplay::_SyncTextInput() {
-    bool wanted = fActive != NULL && fActive->wantsText.load();
-    if (wanted == fTextInputOn)
-        return;
-    fTextInputOn = wanted;
-    fInput.textInput = wanted;
-    if (wanted)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
-}
+// SDL's text input stays on whatever has the focus.
+void SdlDisplay::TextInputChanged(WindowCore*) {}
 
 void SdlDisplay::_SyncClipboard(bool desktopChanged) {
     if (desktopChanged || !fClipboardRead) {
@@ -429,7 +414,6 @@ void SdlDisplay::WaitForEvents(AppCore& application) {
             std::lock_guard<std::mutex> guard(fMutex);
             if (fChangesPending)
                 _ApplyChanges();
-            _SyncTextInput();
             _SyncClipboard(false);
             bigtime_t now = system_time();
             bool dirty = false;

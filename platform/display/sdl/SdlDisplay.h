@@ -52,8 +52,7 @@ private:
     std::vector<Flush> _Present();
     void _Dispatch(const SDL_Event& event, AppCore& application);
     void _Activate(WindowCore* window);
-    // Text input follows the active window's focus; the clipboard goes both ways.
-    void _SyncTextInput();
+    // The clipboard goes both ways.
     void _SyncClipboard(bool desktopChanged);
     WindowCore* _Find(uint32 id) const;
 
@@ -64,7 +63,6 @@ private:
     std::vector<WindowCore*> fStack;
     WindowCore* fActive = NULL;
     bool fChangesPending = false;
-    bool fTextInputOn = false;
     bool fClipboardRead = false;
 
     InputState fInput;
