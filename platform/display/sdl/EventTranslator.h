@@ -3,9 +3,9 @@
 //    layout, which SDL sends as the text right after the key (text input stays on for every
 //    window); text that comes with no key of its own (from an input method), or past the
 //    first character, one message per character, key 0; invalid UTF-8 as U+FFFD; the
-//    special keys as the kit's codes (8 9 10
-//    27 28-31 32 127, 1 home, 4 end, 11/12 page up/down, 0x10 function keys); repeats marked
-//    "be:key_repeat"; a release with the bytes of its press;
+//    special keys as the kit's codes (8 9 10 27 28-31 32 127, 1 home, 4 end, 11/12 page
+//    up/down, 0x10 function keys); repeats marked "be:key_repeat"; a release with the bytes
+//    of its press;
 //  - shortcuts: with Ctrl or left Alt held a press is a shortcut, which comes at once with the
 //    letter the layout puts on the key (the US letter of its place on a non-Latin layout);
 //    the text SDL sends for it is dropped;
@@ -38,6 +38,7 @@ struct InputState {
         bool active = false;
         SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
         bool repeat = false;
+        // Its message went already (a special key, a shortcut): its text is none.
         bool sent = false;
     } pending;
     // What each held key gave when pressed, for its release.
