@@ -1,5 +1,6 @@
-// The translation of SDL's input into the kit's messages: which keys give which bytes, when
-// characters come from text input, command keys, the mouse and the window events.
+// The translation of SDL's input into the kit's messages: what a press gives on the user's
+// layout (the key and the text SDL sends after it), shortcuts, the special keys, the mouse
+// and the window events.
 #include "display/sdl/EventTranslator.h"
 
 #include <AppDefs.h>
@@ -18,13 +19,26 @@ namespace {
 
 const uint32 kWindow = 7;
 
-SDL_Event Key(SDL_Keycode sym, uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN,
-              Uint8 repeat = 0) {
+// The place of a letter or of a key without a character on a US keyboard; SDL sends no key
+// without one.
+SDL_Scancode UsPlace(SDL_Keycode sym) {
+    if ((sym & SDLK_SCANCODE_MASK) != 0)
+        return static_cast<SDL_Scancode>(sym & ~SDLK_SCANCODE_MASK);
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (sym - SDLK_a));
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Event Key(SDL_Keycode sym, uint16 mod = KMOD_NONE, Uint32 type = SDL_KEYDOWN, Uint8 repeat = 0,
+              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    if (scancode == SDL_SCANCODE_UNKNOWN)
+        scancode = UsPlace(sym);
     SDL_Event event{};
     event.type = type;
     event.key.windowID = kWindow;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
     event.key.keysym.sym = sym;
     event.key.keysym.mod = mod;
     return event;
@@ -103,68 +117,146 @@ const SpecialKey kSpecialKeys[] = {
     {SDLK_F12, 0x10},
 };
 
-TEST(EventTranslator, SpecialKeysGiveOneKeyDownWithTheirCodeWhateverTheTextInput) {
-    for (bool textInput : {false, true}) {
-        for (const SpecialKey& k : kSpecialKeys) {
-            SCOPED_TRACE(testing::Message()
-                         << SDL_GetKeyName(k.sym) << " text input " << textInput);
-            InputState state;
-            state.textInput = textInput;
-            std::vector<InputMessage> out = translate_event(Key(k.sym), state);
-            ASSERT_EQ(out.size(), 1u);
-            EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_KEY_DOWN));
-            EXPECT_EQ(out[0].windowId, kWindow);
-            EXPECT_EQ(Bytes(out[0]), std::string(1, k.code));
-            EXPECT_EQ(Int(out[0], "raw_char"), k.code);
+TEST(EventTranslator, SpecialKeysGiveOneKeyDownWithTheirCode) {
+    for (const SpecialKey& k : kSpecialKeys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.sym));
+        InputState state;
+        std::vector<InputMessage> out = translate_event(Key(k.sym), state);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+        EXPECT_EQ(out[0].windowId, kWindow);
+        EXPECT_EQ(Bytes(out[0]), std::string(1, k.code));
+        EXPECT_EQ(Int(out[0], "raw_char"), k.code);
+    }
+}
+
+// One press as SDL sends it on a layout: the key's scancode (its place), the keycode the
+// layout gives it, the modifiers, and the text that follows the key-down (NULL for none).
+struct Press {
+    const char* what;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    uint16 mod;
+    const char* text;
+    // The bytes of the one key-down it gives, NULL for none.
+    const char* bytes;
+    bool shortcut;
+};
+
+// Recorded from SDL 2.26 under X11 with setxkbmap de, fr, us and ru.
+const Press kPresses[] = {
+    {"de Shift+7", SDL_SCANCODE_7, SDLK_7, KMOD_LSHIFT, "/", "/", false},
+    {"de z, at the US y", SDL_SCANCODE_Y, SDLK_z, KMOD_NONE, "z", "z", false},
+    {"de \xc3\xa4", SDL_SCANCODE_APOSTROPHE, 0xe4, KMOD_NONE, "\xc3\xa4", "\xc3\xa4", false},
+    {"de \xc3\x9f", SDL_SCANCODE_MINUS, 0xdf, KMOD_NONE, "\xc3\x9f", "\xc3\x9f", false},
+    {"de AltGr+q", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@", "@", false},
+    {"de AltGr+e", SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\xe2\x82\xac", "\xe2\x82\xac", false},
+    {"de AltGr+space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_RALT, " ", " ", false},
+    {"de Ctrl+z, at the US y", SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL, NULL, "z", true},
+    {"de Ctrl+q", SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL, NULL, "q", true},
+    {"de Alt+z", SDL_SCANCODE_Y, SDLK_z, KMOD_LALT, "z", "z", true},
+    {"de dead circumflex", SDL_SCANCODE_GRAVE, 0x40000000, KMOD_NONE, NULL, NULL, false},
+    {"de AltGr+dead circumflex", SDL_SCANCODE_GRAVE, 0x40000000, KMOD_RALT, "\xe2\x80\xb2",
+     "\xe2\x80\xb2", false},
+    {"keypad 7 with NumLock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM, "7", "7", false},
+    {"keypad 7 without NumLock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, NULL, NULL, false},
+    {"keypad /", SDL_SCANCODE_KP_DIVIDE, SDLK_KP_DIVIDE, KMOD_NUM, "/", "/", false},
+    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, NULL, "\n", false},
+    {"fr a, at the US q", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, "a", "a", false},
+    {"fr q, at the US a", SDL_SCANCODE_A, SDLK_q, KMOD_NONE, "q", "q", false},
+    {"fr \xc3\xa9", SDL_SCANCODE_2, SDLK_2, KMOD_NONE, "\xc3\xa9", "\xc3\xa9", false},
+    {"fr Shift+\xc3\xa9", SDL_SCANCODE_2, SDLK_2, KMOD_LSHIFT, "2", "2", false},
+    {"fr Ctrl+a, at the US q", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, NULL, "a", true},
+    {"fr Ctrl+Shift+a", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL | KMOD_LSHIFT, NULL, "A", true},
+    {"fr dead circumflex", SDL_SCANCODE_LEFTBRACKET, 0x40000000, KMOD_NONE, NULL, NULL, false},
+    {"us Shift+1", SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, "!", "!", false},
+    {"us Caps Lock q", SDL_SCANCODE_Q, SDLK_q, KMOD_CAPS, "Q", "Q", false},
+    {"ru \xd1\x82, at the US n", SDL_SCANCODE_N, 0x442, KMOD_NONE, "\xd1\x82", "\xd1\x82", false},
+    {"ru Ctrl+\xd1\x82", SDL_SCANCODE_N, 0x442, KMOD_LCTRL, "\xd1\x82", "n", true},
+    {"ru Alt+Shift+\xd1\x82", SDL_SCANCODE_N, 0x442, KMOD_LALT | KMOD_LSHIFT, "\xd0\xa2", "N",
+     true},
+    {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, NULL, NULL, false},
+};
+
+TEST(EventTranslator, APressGivesWhatTheKeyTypesOnTheLayoutOnceAndItsReleaseTheSame) {
+    for (const Press& p : kPresses) {
+        SCOPED_TRACE(p.what);
+        InputState state;
+        std::vector<InputMessage> down =
+            translate_event(Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode), state);
+        if (p.text != NULL) {
+            std::vector<InputMessage> text = translate_event(Text(p.text), state);
+            down.insert(down.end(), text.begin(), text.end());
         }
+        std::vector<InputMessage> up =
+            translate_event(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode), state);
+        if (p.bytes == NULL) {
+            EXPECT_TRUE(down.empty());
+            EXPECT_TRUE(up.empty());
+            continue;
+        }
+        ASSERT_EQ(down.size(), 1u);
+        EXPECT_EQ(down[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+        EXPECT_EQ(down[0].windowId, kWindow);
+        EXPECT_EQ(Bytes(down[0]), p.bytes);
+        EXPECT_EQ(Int(down[0], "key"), p.scancode);
+        EXPECT_EQ(Int(down[0], "raw_char"), static_cast<uint8>(p.bytes[0]));
+        uint32 modifiers = static_cast<uint32>(Int(down[0], "modifiers"));
+        EXPECT_EQ((modifiers & B_COMMAND_KEY) != 0, p.shortcut);
+        EXPECT_EQ((modifiers & B_OPTION_KEY) != 0, (p.mod & KMOD_RALT) != 0);
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
+        EXPECT_EQ(Bytes(up[0]), p.bytes);
+        EXPECT_EQ(Int(up[0], "key"), p.scancode);
     }
 }
 
-TEST(EventTranslator, PrintableKeysWithoutTextInputGiveTheCharacterOfAUsLayout) {
-    struct Case {
-        SDL_Keycode sym;
-        uint16 mod;
-        const char* bytes;
-    };
-    const Case cases[] = {
-        {SDLK_a, KMOD_NONE, "a"},
-        {SDLK_j, KMOD_LSHIFT, "J"},
-        {SDLK_z, KMOD_RSHIFT, "Z"},
-        {SDLK_q, KMOD_CAPS, "Q"},
-        {SDLK_q, KMOD_CAPS | KMOD_LSHIFT, "q"},
-        {SDLK_1, KMOD_NONE, "1"},
-        {SDLK_1, KMOD_CAPS, "1"},
-        {SDLK_1, KMOD_LSHIFT, "!"},
-        {SDLK_2, KMOD_LSHIFT, "@"},
-        {SDLK_0, KMOD_LSHIFT, ")"},
-        {SDLK_MINUS, KMOD_LSHIFT, "_"},
-        {SDLK_EQUALS, KMOD_RSHIFT, "+"},
-        {SDLK_LEFTBRACKET, KMOD_LSHIFT, "{"},
-        {SDLK_BACKSLASH, KMOD_LSHIFT, "|"},
-        {SDLK_SEMICOLON, KMOD_LSHIFT, ":"},
-        {SDLK_QUOTE, KMOD_LSHIFT, "\""},
-        {SDLK_COMMA, KMOD_LSHIFT, "<"},
-        {SDLK_SLASH, KMOD_LSHIFT, "?"},
-        {SDLK_BACKQUOTE, KMOD_LSHIFT, "~"},
-        {SDLK_PERIOD, KMOD_NONE, "."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << SDL_GetKeyName(c.sym) << " mod " << c.mod);
-        InputState state;
-        EXPECT_EQ(Typed({Key(c.sym, c.mod)}, state), std::vector<std::string>{c.bytes});
-    }
-    // Keys with no character of their own give nothing.
-    for (SDL_Keycode sym : {SDLK_LSHIFT, SDLK_RCTRL, SDLK_LALT, SDLK_CAPSLOCK, SDLK_INSERT}) {
-        InputState state;
-        EXPECT_TRUE(translate_event(Key(sym), state).empty()) << SDL_GetKeyName(sym);
-    }
-}
-
-TEST(EventTranslator, WithTextInputCharactersComeOnlyFromTheText) {
+// A dead key types nothing; the letter after it types the composed character, as its own key.
+TEST(EventTranslator, ADeadKeyAndALetterGiveTheComposedCharacterOnce) {
     InputState state;
-    state.textInput = true;
+    std::vector<InputMessage> out;
+    const SDL_Event events[] = {
+        Key(0x40000000, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_GRAVE),
+        Key(0x40000000, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_GRAVE),
+        Key(SDLK_e, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_E),
+        Text("\xc3\xaa"),
+        Key(SDLK_e, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_E),
+    };
+    for (const SDL_Event& event : events) {
+        std::vector<InputMessage> step = translate_event(event, state);
+        out.insert(out.end(), step.begin(), step.end());
+    }
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+    EXPECT_EQ(Bytes(out[0]), "\xc3\xaa");
+    EXPECT_EQ(Int(out[0], "key"), SDL_SCANCODE_E);
+    EXPECT_EQ(out[1].message.what, static_cast<uint32>(B_KEY_UP));
+    EXPECT_EQ(Bytes(out[1]), "\xc3\xaa");
+}
+
+TEST(EventTranslator, CharactersComeOnlyFromTheText) {
+    InputState state;
     EXPECT_TRUE(Typed({Key(SDLK_a), Key(SDLK_1, KMOD_LSHIFT)}, state).empty());
     EXPECT_EQ(Typed({Key(SDLK_a), Text("a")}, state), std::vector<std::string>{"a"});
+
+    // Text that follows no key (an input method's, after the key was released) has key 0;
+    // so have the characters of a text past the first.
+    InputState fresh;
+    std::vector<InputMessage> out;
+    for (const SDL_Event& event :
+         {Key(SDLK_a, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_A),
+          Key(SDLK_a, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_A), Text("x"),
+          Key(SDLK_b, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_B), Text("yz")}) {
+        std::vector<InputMessage> step = translate_event(event, fresh);
+        out.insert(out.end(), step.begin(), step.end());
+    }
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(Bytes(out[0]), "x");
+    EXPECT_EQ(Int(out[0], "key"), 0);
+    EXPECT_EQ(Bytes(out[1]), "y");
+    EXPECT_EQ(Int(out[1], "key"), SDL_SCANCODE_B);
+    EXPECT_EQ(Bytes(out[2]), "z");
+    EXPECT_EQ(Int(out[2], "key"), 0);
 
     // One message per character, a multi-byte one whole.
     EXPECT_EQ(Typed({Text("x\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")}, state),
@@ -179,13 +271,9 @@ TEST(EventTranslator, WithTextInputCharactersComeOnlyFromTheText) {
     // A space comes once, from the key.
     EXPECT_EQ(Typed({Key(SDLK_SPACE), Text(" ")}, state), std::vector<std::string>{" "});
     EXPECT_EQ(Typed({Text("a b")}, state), (std::vector<std::string>{"a", "b"}));
-
-    // Text that arrives while text input is off was meant for no text field.
-    InputState off;
-    EXPECT_TRUE(Typed({Text("a")}, off).empty());
 }
 
-TEST(EventTranslator, CommandKeysGiveTheLetterEvenWithTextInput) {
+TEST(EventTranslator, CommandKeysGiveTheLetterAtOnce) {
     struct Case {
         uint16 mod;
         uint32 mustHave;
@@ -196,19 +284,15 @@ TEST(EventTranslator, CommandKeysGiveTheLetterEvenWithTextInput) {
         {KMOD_LALT, B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
     };
     for (const Case& c : cases) {
-        for (bool textInput : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "mod " << c.mod << " text input " << textInput);
-            InputState state;
-            state.textInput = textInput;
-            std::vector<InputMessage> out = translate_event(Key(SDLK_n, c.mod), state);
-            ASSERT_EQ(out.size(), 1u);
-            EXPECT_EQ(Bytes(out[0]), "n");
-            EXPECT_EQ(static_cast<uint32>(Int(out[0], "modifiers")) & c.mustHave, c.mustHave);
-        }
+        SCOPED_TRACE(testing::Message() << "mod " << c.mod);
+        InputState state;
+        std::vector<InputMessage> out = translate_event(Key(SDLK_n, c.mod), state);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(Bytes(out[0]), "n");
+        EXPECT_EQ(static_cast<uint32>(Int(out[0], "modifiers")) & c.mustHave, c.mustHave);
     }
-    // AltGr is no command key: with text input its key gives nothing, the text does.
+    // AltGr is no command key: its key gives nothing, the text does.
     InputState state;
-    state.textInput = true;
     std::vector<InputMessage> out = translate_event(Key(SDLK_q, KMOD_RALT), state);
     EXPECT_TRUE(out.empty());
     out = translate_event(Text("@"), state);
@@ -221,7 +305,6 @@ TEST(EventTranslator, CommandKeysGiveTheLetterEvenWithTextInput) {
 
 TEST(EventTranslator, TextTypedWithCtrlIsIgnoredButAltGrTextIsKept) {
     InputState state;
-    state.textInput = true;
     // The press of Ctrl+A or Alt+A gives the letter once; the text SDL sends after it is
     // dropped.
     EXPECT_EQ(Typed({Key(SDLK_LCTRL, KMOD_LCTRL), Key(SDLK_a, KMOD_LCTRL), Text("a")}, state),
@@ -238,10 +321,17 @@ TEST(EventTranslator, TextTypedWithCtrlIsIgnoredButAltGrTextIsKept) {
 
 TEST(EventTranslator, RepeatsAreMarkedAndReleasesGiveKeyUp) {
     InputState state;
-    std::vector<InputMessage> first = translate_event(Key(SDLK_j), state);
-    std::vector<InputMessage> again =
-        translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYDOWN, 1), state);
-    std::vector<InputMessage> up = translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYUP), state);
+    // SDL sends the text again with every repeat.
+    auto press = [&](Uint8 repeat) {
+        std::vector<InputMessage> out =
+            translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYDOWN, repeat, SDL_SCANCODE_J), state);
+        EXPECT_TRUE(out.empty());
+        return translate_event(Text("j"), state);
+    };
+    std::vector<InputMessage> first = press(0);
+    std::vector<InputMessage> again = press(1);
+    std::vector<InputMessage> up =
+        translate_event(Key(SDLK_j, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_J), state);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(again.size(), 1u);
     ASSERT_EQ(up.size(), 1u);
@@ -331,7 +421,6 @@ TEST(EventTranslator, AChangeOfFocusForgetsHeldButtonsAndModifiers) {
     for (Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
         SCOPED_TRACE(testing::Message() << "window event " << int(change));
         InputState state;
-        state.textInput = true;
         translate_event(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1), state);
         translate_event(Key(SDLK_LCTRL, KMOD_LCTRL), state);
         translate_event(WindowEvent(change), state);

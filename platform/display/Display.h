@@ -70,8 +70,6 @@ public:
     // changed. The display copies what it needs before returning.
     virtual void Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) = 0;
-    // Whether key presses should come as typed text (a text field has the focus).
-    virtual void SetTextInput(bool on) = 0;
 };
 
 // Made by the display implementation the program links.

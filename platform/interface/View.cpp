@@ -70,11 +70,11 @@ void BView::MakeFocus(bool focus) {
         if (core->focus == this)
             return;
         BView* previous = core->focus;
-        core->SetFocus(this);
+        core->focus = this;
         if (previous != NULL)
             previous->MakeFocus(false);
     } else if (core->focus == this) {
-        core->SetFocus(NULL);
+        core->focus = NULL;
     }
 }
 
@@ -226,7 +226,7 @@ void BView::_Detach() {
         AllDetached();
         BPrivate::WindowCore* core = fWindow->_Core();
         if (core->focus == this)
-            core->SetFocus(NULL);
+            core->focus = NULL;
         if (core->mouseCapture == this)
             core->mouseCapture = NULL;
         fWindow->RemoveHandler(this);

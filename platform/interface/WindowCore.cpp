@@ -7,7 +7,6 @@
 #include "../app/AppCore.h"
 #include "../display/Display.h"
 #include "Painter.h"
-#include "TextEntry.h"
 #include "WindowStack.h"
 
 #include <algorithm>
@@ -52,15 +51,6 @@ BRect WindowCore::Frame() const {
 void WindowCore::SetFrame(BRect frame) {
     std::lock_guard<std::mutex> guard(fSettingsMutex);
     fFrame = frame;
-}
-
-void WindowCore::SetFocus(BView* view) {
-    focus = view;
-    bool wants = dynamic_cast<TextEntry*>(view) != NULL;
-    if (wantsText.exchange(wants) == wants)
-        return;
-    if (fStack != NULL)
-        fStack->FocusChanged(this);
 }
 
 static void collect_navigable(BView* view, std::vector<BView*>& out) {

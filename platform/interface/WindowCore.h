@@ -56,14 +56,10 @@ public:
     bool active = false;
     // Read by other windows' threads, which must know whether a modal window is up.
     std::atomic<int32> showLevel{1};
-    std::atomic<bool> wantsText{false};
     // The view that took a mouse press gets the moves and the release.
     BView* mouseCapture = NULL;
     int32 updatesDisabled = 0;
 
-    // Every change of the focus goes through here: a text field as the focus wants text
-    // input from the keyboard.
-    void SetFocus(BView* view);
     // Moves the focus to the next (or previous) navigable view after `from`.
     void Navigate(BView* from, bool forward);
 

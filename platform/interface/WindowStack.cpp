@@ -62,7 +62,6 @@ void WindowStack::Hidden(WindowCore* window) {
                 fDisplay->Raise(fShown.back()->DisplayId());
         }
     }
-    _SyncTextInput();
 }
 
 void WindowStack::Gone(WindowCore* window) {
@@ -74,13 +73,6 @@ void WindowStack::Gone(WindowCore* window) {
         window->madeNative = false;
         fDisplay->Destroy(window->DisplayId());
     }
-    _SyncTextInput();
-}
-
-void WindowStack::FocusChanged(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    if (window == fActive)
-        _SyncTextInput();
 }
 
 bool WindowStack::Blocks(const WindowCore* window) const {
@@ -98,7 +90,6 @@ void WindowStack::NativeFocus(uint32 id, bool focused) {
         if (fActive == window) {
             post_activation(window, false);
             fActive = NULL;
-            _SyncTextInput();
         }
         return;
     }
@@ -151,16 +142,6 @@ void WindowStack::_Activate(WindowCore* window) {
     fActive = window;
     if (window != NULL)
         post_activation(window, true);
-    _SyncTextInput();
-}
-
-void WindowStack::_SyncTextInput() {
-    bool wanted = fActive != NULL && fActive->wantsText.load();
-    if (wanted == fTextInput)
-        return;
-    fTextInput = wanted;
-    if (fDisplay != NULL)
-        fDisplay->SetTextInput(wanted);
 }
 
 } // namespace BPrivate

@@ -24,8 +24,6 @@ public:
     void Hidden(WindowCore* window);
     // The window is being destroyed: nothing here refers to it after this returns.
     void Gone(WindowCore* window);
-    // The window's focus view changed; text input follows the active window's focus.
-    void FocusChanged(WindowCore* window);
 
     // Whether input to the window is blocked by a modal window shown in front of it.
     bool Blocks(const WindowCore* window) const;
@@ -40,13 +38,11 @@ private:
     WindowCore* _Find(uint32 id) const;
     WindowCore* _Modal() const;
     void _Activate(WindowCore* window);
-    void _SyncTextInput();
 
     Display* fDisplay;
     mutable std::mutex fMutex;
     std::vector<WindowCore*> fShown;
     WindowCore* fActive = NULL;
-    bool fTextInput = false;
 };
 
 } // namespace BPrivate

@@ -134,14 +134,25 @@ def wait_for(condition, what, deadline=DEADLINE, interval=0.05):
         time.sleep(interval)
 
 
+def set_layout(env, layout):
+    """Gives the keyboard of the X server in env an XKB layout (us, de, fr, ...). The server
+    drops it again when its last client leaves, so someone must stay connected."""
+    subprocess.run(["setxkbmap", "-layout", layout], env=env, check=True, timeout=DEADLINE)
+    query = subprocess.run(["setxkbmap", "-query"], env=env, check=True, capture_output=True,
+                           text=True, timeout=DEADLINE).stdout
+    if "layout:     %s\n" % layout not in query:
+        raise RuntimeError("the X server did not take the layout %s: %s" % (layout, query))
+
+
 class Session:
     """Xvfb, the game inside it, and the tools to watch and drive it.
 
     close() always tears both down; the test's cleanup calls it even when a check fails."""
 
-    def __init__(self, program, shots_dir, xvfb_args=(), before_game=None):
+    def __init__(self, program, shots_dir, xvfb_args=(), before_game=None, layout=None):
         """before_game, when given, is called with the session once its X server is up and
-        before the game starts (to start a window manager, say)."""
+        before the game starts (to start a window manager, say); layout, when given, is the
+        keyboard layout the server gets first."""
         if xdisplay is None:
             raise RuntimeError("python3-xlib is missing: run scripts/install-deps")
         for tool in ("Xvfb", "xdotool", "import"):
@@ -157,6 +168,8 @@ class Session:
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)
             self.x = xdisplay.Display(":%d" % self.number)
+            if layout is not None:
+                set_layout(self.env, layout)
             if before_game is not None:
                 before_game(self)
             self.log = open(os.path.join(shots_dir, "varnok.log"), "wb")

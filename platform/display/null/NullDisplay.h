@@ -29,7 +29,6 @@ public:
     void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
-    void SetTextInput(bool) override {}
 
     // The colour the screen shows at (x, y) of the window's content, as 0xRRGGBB;
     // -1 when nothing was published there.

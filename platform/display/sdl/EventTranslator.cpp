@@ -29,8 +29,10 @@ uint32 kit_modifiers(uint16 m) {
     return result;
 }
 
+// Ctrl or left Alt make a press a shortcut; with AltGr (which some layouts report as Ctrl
+// with right Alt) it types text.
 static bool command_held(uint16 m) {
-    return (m & (KMOD_CTRL | KMOD_LALT)) != 0;
+    return (m & (KMOD_CTRL | KMOD_LALT)) != 0 && (m & (KMOD_RALT | KMOD_MODE)) == 0;
 }
 
 // The kit's code of a special key, or 0.
@@ -73,23 +75,18 @@ static char special_code(SDL_Keycode key) {
     return 0;
 }
 
-// The character a printable key gives without text input, on a US layout for the shifted
-// symbols; 0 for keys that give none.
-static char key_character(SDL_Keycode key, uint16 m) {
-    if (key < 0x21 || key > 0x7e)
+// The letter a shortcut goes by: the one the layout puts on the key, or on a layout
+// without Latin letters the US letter of the key's place; 0 for keys that have neither.
+static char shortcut_character(const SDL_Keysym& key) {
+    SDL_Keycode sym = key.sym;
+    if ((sym < 0x21 || sym > 0x7e) && key.scancode >= SDL_SCANCODE_A &&
+        key.scancode <= SDL_SCANCODE_Z)
+        sym = 'a' + (key.scancode - SDL_SCANCODE_A);
+    if (sym < 0x21 || sym > 0x7e)
         return 0;
-    char c = static_cast<char>(key);
-    bool shift = (m & KMOD_SHIFT) != 0;
-    if (c >= 'a' && c <= 'z') {
-        bool upper = shift != ((m & KMOD_CAPS) != 0);
-        return upper ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (!shift)
-        return c;
-    static const char plain[] = "1234567890-=[]\\;',./`";
-    static const char shifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-    const char* at = strchr(plain, c);
-    return at != NULL ? shifted[at - plain] : c;
+    char c = static_cast<char>(sym);
+    bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
+    return c >= 'a' && c <= 'z' && upper ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 static BMessage key_message(uint32 what, const char* bytes, int32 key, uint16 m, bool repeat) {
@@ -134,12 +131,43 @@ static BMessage mouse_message(uint32 what, int32 x, int32 y, const InputState& s
     return message;
 }
 
-static void translate_text(const char* text, uint32 windowId, const InputState& state,
+static void translate_key(const SDL_KeyboardEvent& key, InputState& state,
+                          std::vector<InputMessage>& out) {
+    state.sdlModifiers = key.keysym.mod;
+    SDL_Scancode scancode = key.keysym.scancode;
+    state.pending = InputState::PendingKey();
+    char code = special_code(key.keysym.sym);
+    if (key.type == SDL_KEYUP) {
+        std::string bytes(code != 0 ? 1 : 0, code);
+        auto held = state.held.find(scancode);
+        if (held != state.held.end()) {
+            bytes = held->second;
+            state.held.erase(held);
+        }
+        if (!bytes.empty())
+            out.push_back({key.windowID,
+                           key_message(B_KEY_UP, bytes.c_str(), scancode, key.keysym.mod, false)});
+        return;
+    }
+    if (code == 0 && command_held(key.keysym.mod))
+        code = shortcut_character(key.keysym);
+    // A printable key's message waits for its text; a press that came as a message already
+    // (a special key, a shortcut) types no second character with it.
+    state.pending = InputState::PendingKey{true, scancode, key.repeat != 0, code != 0};
+    if (code == 0)
+        return;
+    char bytes[2] = {code, 0};
+    state.held[scancode] = bytes;
+    out.push_back(
+        {key.windowID, key_message(B_KEY_DOWN, bytes, scancode, key.keysym.mod, key.repeat != 0)});
+}
+
+static void translate_text(const char* text, uint32 windowId, InputState& state,
                            std::vector<InputMessage>& out) {
-    // Text typed with a command key (Ctrl, left Alt) is a shortcut, which comes as the key;
-    // AltGr text is text.
-    if ((state.sdlModifiers & (KMOD_CTRL | KMOD_LALT)) != 0 &&
-        (state.sdlModifiers & KMOD_RALT) == 0)
+    InputState::PendingKey key = state.pending;
+    state.pending = InputState::PendingKey();
+    // Text typed with a command key is a shortcut, which came as the key.
+    if (key.sent || command_held(state.sdlModifiers))
         return;
     size_t length = strnlen(text, SDL_TEXTINPUTEVENT_TEXT_SIZE);
     std::string valid = valid_utf8(text, static_cast<int32>(length));
@@ -157,8 +185,12 @@ static void translate_text(const char* text, uint32 windowId, const InputState& 
         // Space and control characters come as keys.
         if (character.size() == 1 && static_cast<unsigned char>(character[0]) <= ' ')
             continue;
-        out.push_back(
-            {windowId, key_message(B_KEY_DOWN, character.c_str(), 0, state.sdlModifiers, false)});
+        // The first character is what the pending key typed; the rest have no key.
+        if (key.active)
+            state.held[key.scancode] = character;
+        out.push_back({windowId, key_message(B_KEY_DOWN, character.c_str(), key.scancode,
+                                             state.sdlModifiers, key.repeat)});
+        key = InputState::PendingKey();
     }
 }
 
@@ -166,22 +198,11 @@ std::vector<InputMessage> translate_event(const SDL_Event& event, InputState& st
     std::vector<InputMessage> out;
     switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_KeyboardEvent& key = event.key;
-        state.sdlModifiers = key.keysym.mod;
-        uint32 what = event.type == SDL_KEYDOWN ? B_KEY_DOWN : B_KEY_UP;
-        char bytes[2] = {special_code(key.keysym.sym), 0};
-        if (bytes[0] == 0 && (!state.textInput || command_held(key.keysym.mod)))
-            bytes[0] = key_character(key.keysym.sym, key.keysym.mod);
-        if (bytes[0] == 0)
-            break;
-        out.push_back({key.windowID, key_message(what, bytes, key.keysym.scancode, key.keysym.mod,
-                                                 key.repeat != 0)});
+    case SDL_KEYUP:
+        translate_key(event.key, state, out);
         break;
-    }
     case SDL_TEXTINPUT:
-        if (state.textInput)
-            translate_text(event.text.text, event.text.windowID, state, out);
+        translate_text(event.text.text, event.text.windowID, state, out);
         break;
     case SDL_MOUSEBUTTONDOWN: {
         const SDL_MouseButtonEvent& b = event.button;
@@ -220,6 +241,8 @@ std::vector<InputMessage> translate_event(const SDL_Event& event, InputState& st
             // Keys held while the focus moved are never seen released.
             state.buttons = 0;
             state.sdlModifiers = 0;
+            state.pending = InputState::PendingKey();
+            state.held.clear();
             BMessage message(B_WINDOW_ACTIVATED);
             message.AddBool("active", gained);
             out.push_back({w.windowID, message});

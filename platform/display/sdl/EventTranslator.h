@@ -1,14 +1,19 @@
 // The one place where SDL's input becomes the kit's messages. Supported:
-//  - key presses: characters from text input (one message per character, invalid UTF-8 as
-//    U+FFFD), or from the key itself while text input is off or a command key is held;
-//    the special keys as the kit's codes (8 9 10 27 28-31 32 127, 1 home, 4 end,
-//    11/12 page up/down, 0x10 function keys); repeats marked "be:key_repeat";
+//  - key presses: one message per press, with the character the key types on the user's
+//    layout, which SDL sends as the text right after the key (text input stays on for every
+//    window); text that comes with no key of its own (from an input method), or past the
+//    first character, one message per character, key 0; invalid UTF-8 as U+FFFD; the
+//    special keys as the kit's codes (8 9 10 27 28-31 32 127, 1 home, 4 end, 11/12 page
+//    up/down, 0x10 function keys); repeats marked "be:key_repeat"; a release with the bytes
+//    of its press;
+//  - shortcuts: with Ctrl or left Alt held a press is a shortcut, which comes at once with the
+//    letter the layout puts on the key (the US letter of its place on a non-Latin layout);
+//    the text SDL sends for it is dropped;
 //  - modifiers: Ctrl and left Alt are the command key, right Alt (AltGr) is the option key;
 //  - mouse buttons, moves and the wheel, with "where" (in window units, the screen's
 //    scale taken out), "buttons" and "clicks";
 //  - close requests, focus gained and lost, and the program's quit request.
-// Never two messages for one press: a space typed with text input on comes as the key, and
-// so does a letter typed with a command key held.
+// A press whose key types nothing (a dead key, a key with no character) gives no message.
 #ifndef EVENT_TRANSLATOR_H
 #define EVENT_TRANSLATOR_H
 
@@ -16,16 +21,28 @@
 
 #include <SDL.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace BPrivate {
 
 struct InputState {
-    bool textInput = false;
     uint16 sdlModifiers = 0;
     uint32 buttons = 0;
     // Screen pixels per unit of the windows: mouse positions are divided by it.
     int32 scale = 1;
+    // The last key pressed, until the next event: what it types is the text SDL sends
+    // right after it.
+    struct PendingKey {
+        bool active = false;
+        SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+        bool repeat = false;
+        // Its message went already (a special key, a shortcut): its text is none.
+        bool sent = false;
+    } pending;
+    // What each held key gave when pressed, for its release.
+    std::map<SDL_Scancode, std::string> held;
 };
 
 struct InputMessage {

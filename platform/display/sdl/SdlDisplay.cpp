@@ -78,7 +78,9 @@ SdlDisplay::SdlDisplay() {
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
     if (strcmp(driver, "x11") == 0)
         XSetIOErrorHandler(lost_display);
-    SDL_StopTextInput();
+    // Text input on for every window: what a key types on the user's layout (dead keys and
+    // compose included) comes only as SDL's text.
+    SDL_StartTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
     fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
     fInput.scale = fScale;
@@ -144,14 +146,6 @@ void SdlDisplay::Destroy(uint32 window) {
     _Request({Request::kDestroy, window, 0, 0, 0, {}});
 }
 
-void SdlDisplay::SetTextInput(bool on) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        fWantText = on;
-    }
-    Wake();
-}
-
 void SdlDisplay::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
     bool wake;
@@ -181,17 +175,6 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
     }
     if (wake)
         Wake();
-}
-
-void SdlDisplay::_SyncTextInput() {
-    if (fWantText == fTextInputOn)
-        return;
-    fTextInputOn = fWantText;
-    fInput.textInput = fWantText;
-    if (fWantText)
-        SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
 }
 
 void SdlDisplay::_SyncClipboard(bool desktopChanged) {
@@ -380,7 +363,6 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
         {
             std::lock_guard<std::mutex> guard(fMutex);
             _ApplyRequests();
-            _SyncTextInput();
             _SyncClipboard(false);
             bigtime_t now = system_time();
             bool dirty = false;

@@ -31,7 +31,6 @@ public:
     void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
-    void SetTextInput(bool on) override;
 
 private:
     struct Native {
@@ -77,16 +76,13 @@ private:
     void _Focus(Native& native);
     std::vector<Flush> _Present();
     void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
-    // Text input follows the active window's focus; the clipboard goes both ways.
-    void _SyncTextInput();
+    // The clipboard goes both ways.
     void _SyncClipboard(bool desktopChanged);
     uint32 _KitId(uint32 sdlId) const;
 
     std::mutex fMutex;
     std::map<uint32, Native> fWindows;
     std::vector<Request> fRequests;
-    bool fWantText = false;
-    bool fTextInputOn = false;
     bool fClipboardRead = false;
 
     InputState fInput;

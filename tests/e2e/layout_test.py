@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Keys on German and French keyboards, in the real program under its own X server.
+
+Usage: layout_test.py PROGRAM SHOTS_DIR
+
+A run with the us layout types reference characters into the settings window's key boxes
+and name field; runs with de and fr type the same characters through their own keys (de
+Shift+7 for "/", the AZERTY "a", fr "é", the keypad with NumLock, a dead circumflex and "e"
+for "ê"), and each box and the field must show exactly what the reference run shows. Each
+layout also steers a game with j and l and quits with Ctrl+Q."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from settings_test import box_rect, field_rect, region  # noqa: E402
+from xsession import PLAYER_COLOURS, Session, wait_for  # noqa: E402
+
+GAME_TITLE = (20, 9)  # content coordinates inside "Game" in the menu bar
+NEW_SET = (30, 28)
+DONE = (300, 295)  # the Done button, on the screen
+BLUE = PLAYER_COLOURS["blue"]
+GAMES = 5  # a game whose cycle dies before the first turn decides nothing
+
+# What each layout types, and where: (box row, box column, xdotool keys). The us run types
+# the reference for every box any layout uses.
+REFERENCE = [
+    ((0, 0), ["slash"]),
+    ((0, 1), ["a"]),
+    ((0, 2), ["7"]),
+    ((0, 3), ["2"]),
+    ((1, 0), ["eacute"]),
+]
+REFERENCE_NAME = ["ecircumflex"]
+CASES = {
+    "de": [((0, 0), ["shift+7"]), ((0, 2), ["Num_Lock", "KP_Home"]),
+           ((1, 0), ["adiaeresis"])],
+    "fr": [((0, 1), ["a"]), ((1, 0), ["eacute"])],
+}
+DEAD_KEY_NAME = ["dead_circumflex", "e"]
+
+PROGRAM = SHOTS = None
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print("ok:", what)
+
+
+def start(layout):
+    session = Session(PROGRAM, os.path.join(SHOTS, layout), layout=layout)
+    session.find_window()
+    wait_for(lambda: session.shot().content(600, 2) != (0, 0, 0), "the window to be drawn")
+    return session
+
+
+def blue_pixels(shot):
+    return {(x, y) for x, y, colour in shot.arena_pixels() if colour == BLUE}
+
+
+def steer(session, layout):
+    """Plays games, turning with j and l, until one shows the blue trail with a corner."""
+    before = session.shot()
+    for game in range(GAMES):
+        session.focus()
+        # The turns go in one xdotool run, so they come early in the game.
+        session.xdotool("key", "--delay", "15", "ctrl+n", "j", "l", "j", "l")
+        after = session.settled_shot("%s-game-%d" % (layout, game), before=before)
+        trail = blue_pixels(after) - blue_pixels(before)
+        if len({x for x, _ in trail}) > 1 and len({y for _, y in trail}) > 1:
+            print("ok: %s: j and l turn the blue cycle" % layout)
+            return
+        print("note: game %d's blue trail is straight (%d pixels); another game"
+              % (game, len(trail)))
+        before = after
+    raise Failure("%s: in %d games j and l never turned the blue cycle" % (layout, GAMES))
+
+
+def open_settings(session):
+    session.move_pointer_content(300, 200)
+    session.click_content(*GAME_TITLE)
+    time.sleep(0.3)
+    session.click_content(*NEW_SET)
+    out = session.xdotool("search", "--sync", "--onlyvisible", "--name", "^Varnok! Settings$")
+    session.xdotool("windowfocus", "--sync", out.split()[0])
+
+
+def click_screen(session, x, y):
+    session.xdotool("mousemove", "--sync", str(x), str(y))
+    session.xdotool("click", "1")
+
+
+def capture(session, box, keys):
+    """Clicks a key box, types keys into it and returns what it shows then."""
+    rect = box_rect(*box)
+    before = region(session.shot(), *rect)
+    click_screen(session, rect[0] + 15, rect[1] + 10)
+    wait_for(lambda: all(p == (0, 0, 0) for p in region(session.shot(), *rect)),
+             "the key box %s to turn black" % (box,))
+    for key in keys:
+        session.key(key)
+
+    def shown():
+        pixels = region(session.shot(), *rect)
+        return pixels if any(p != (0, 0, 0) for p in pixels) else None
+
+    pixels = wait_for(shown, "the key box %s to take the key" % (box,))
+    check(pixels != before, "box %s: %s changes the key it shows" % (box, " ".join(keys)))
+    return pixels
+
+
+def type_name(session, keys):
+    """Types keys into player 0's name field, replacing the name, and returns the field."""
+    field = field_rect(0)
+    before = region(session.shot(), *field)
+    click_screen(session, field[0] + 150, field[1] + 10)
+    session.key("ctrl+a")
+    for key in keys:
+        session.key(key)
+    # Tab takes the focus, and with it the caret, out of the field.
+    session.key("Tab")
+    wait_for(lambda: region(session.shot(), *field) != before, "the name field to change")
+    time.sleep(0.3)
+    return region(session.shot(), *field)
+
+
+def quit_by_key(session, layout):
+    click_screen(session, *DONE)
+
+    def hidden():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                 "^Varnok! Settings$"], env=session.env, capture_output=True)
+        return result.returncode != 0
+
+    wait_for(hidden, "Done to hide the settings")
+    session.move_pointer_content(300, 200)
+    session.focus()
+    session.key("ctrl+q")
+    code = session.exit_code()
+    check(code == 0, "%s: Ctrl+Q ends the program with exit code 0 (got %s)" % (layout, code))
+
+
+def run():
+    session = start("us")
+    try:
+        open_settings(session)
+        reference = {box: capture(session, box, keys) for box, keys in REFERENCE}
+        check(len({str(shown) for shown in reference.values()}) == len(reference),
+              "us: the reference boxes all differ")
+        reference_name = type_name(session, REFERENCE_NAME)
+        quit_by_key(session, "us")
+    finally:
+        session.close()
+
+    for layout, cases in CASES.items():
+        session = start(layout)
+        try:
+            steer(session, layout)
+            open_settings(session)
+            for box, keys in cases:
+                shown = capture(session, box, keys)
+                want = dict(REFERENCE)[box]
+                check(shown == reference[box], "%s: %s shows what us %s shows"
+                      % (layout, " ".join(keys), " ".join(want)))
+            check(type_name(session, DEAD_KEY_NAME) == reference_name,
+                  "%s: a dead circumflex and e type the name ecircumflex" % layout)
+            quit_by_key(session, layout)
+        finally:
+            session.close()
+    return 0
+
+
+def main():
+    global PROGRAM, SHOTS
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
+    # Dead keys compose only in a UTF-8 locale.
+    os.environ["LC_ALL"] = "C.UTF-8"
+    try:
+        return run()
+    except (Failure, AssertionError) as failure:
+        print("FAIL:", failure)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
