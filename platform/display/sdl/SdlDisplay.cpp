@@ -1,5 +1,6 @@
 #include "SdlDisplay.h"
 #include "SurfaceCopy.h"
+#include "X11Visual.h"
 
 #include <Window.h>
 
@@ -80,8 +81,10 @@ SdlDisplay::SdlDisplay() {
     if (nowhere && SDL_getenv("SDL_VIDEODRIVER") == NULL)
         fail("cannot open the display",
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
-    if (strcmp(driver, "x11") == 0)
+    if (strcmp(driver, "x11") == 0) {
         XSetIOErrorHandler(lost_display);
+        choose_x11_window_visual();
+    }
     SDL_StopTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
     fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
