@@ -1,9 +1,11 @@
 """A private X server with the game running in it, and the means to look at it and drive it."""
 
+import array
 import os
 import select
 import shutil
 import subprocess
+import sys
 import time
 
 try:
@@ -97,17 +99,87 @@ class Shot:
         return {tuple(c) for c in colours}
 
 
-def free_display(xvfb_args=()):
+class DeepShot:
+    """A part of the screen read straight from the server, at whatever depth the screen has
+    (ImageMagick's import cannot read 30 bits), each pixel decoded by the root visual's masks.
+
+    shows() compares a pixel with an 8-bit colour as far as the depth can show it: a channel
+    of fewer bits holds the colour's top bits, a channel of more starts with all of them."""
+
+    def __init__(self, x_display, left, top, width, height):
+        screen = x_display.screen()
+        image = screen.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        self.depth = image.depth
+        bits = [f.bits_per_pixel for f in x_display.display.info.pixmap_formats
+                if f.depth == image.depth][0]
+        visual = [v for d in screen.allowed_depths for v in d.visuals
+                  if v.visual_id == screen.root_visual][0]
+        self.masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
+        self.width, self.height = width, height
+        data = bytes(image.data)
+        line = len(data) // height
+        order = "little" if x_display.display.info.image_byte_order == X.LSBFirst else "big"
+        size = bits // 8
+        self.rows = []
+        for y in range(height):
+            row = array.array({1: "B", 2: "H", 4: "I"}[size])
+            row.frombytes(data[y * line:y * line + width * size])
+            if order != sys.byteorder:
+                row.byteswap()
+            self.rows.append(row)
+        self._shown = {}
+
+    def value(self, x, y):
+        return self.rows[y][x]
+
+    def channels(self, value):
+        """The pixel's red, green and blue, each as (value, bits)."""
+        result = []
+        for mask in self.masks:
+            shift = (mask & -mask).bit_length() - 1
+            result.append(((value & mask) >> shift, bin(mask).count("1")))
+        return result
+
+    def eight_bits(self, value):
+        """The pixel as an 8-bit colour, each channel cut or padded to 8 bits."""
+        return tuple(v << (8 - bits) if bits <= 8 else v >> (bits - 8)
+                     for v, bits in self.channels(value))
+
+    def shows(self, x, y, colour):
+        key = (self.rows[y][x], colour)
+        if key not in self._shown:
+            self._shown[key] = all(
+                v == c >> (8 - bits) if bits <= 8 else v >> (bits - 8) == c
+                for (v, bits), c in zip(self.channels(key[0]), colour))
+        return self._shown[key]
+
+    def colour(self, x, y, colours):
+        """Which of the colours the pixel shows, or None."""
+        return next((c for c in colours if self.shows(x, y, c)), None)
+
+    def save(self, path):
+        """An 8-bit PPM of it, to look at."""
+        with open(path, "wb") as f:
+            f.write(b"P6 %d %d 255\n" % (self.width, self.height))
+            f.write(bytes(c for row in self.rows for v in row for c in self.eight_bits(v)))
+        return path
+
+
+def free_display(xvfb_args=(), depth=None):
     """Starts Xvfb on the first display number that it can own and returns (number, process).
+    With `depth`, the screen has that many bits per pixel instead of SCREEN_SIZE's.
 
     -displayfd makes the server report its number only once it accepts connections, and
     report nothing when the number is taken, so parallel runs never share a server."""
+    screen = SCREEN_SIZE
+    if depth is not None:
+        screen = "%sx%d" % (SCREEN_SIZE.rsplit("x", 1)[0], depth)
     for number in range(FIRST_DISPLAY, LAST_DISPLAY):
         if os.path.exists("/tmp/.X%d-lock" % number):
             continue
         read_end, write_end = os.pipe()
         process = subprocess.Popen(
-            ["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0", SCREEN_SIZE,
+            ["Xvfb", ":%d" % number, "-nolisten", "tcp", "-screen", "0", screen,
              *xvfb_args, "-displayfd", str(write_end)],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
@@ -149,10 +221,11 @@ class Session:
 
     close() always tears both down; the test's cleanup calls it even when a check fails."""
 
-    def __init__(self, program, shots_dir, xvfb_args=(), before_game=None, layout=None):
+    def __init__(self, program, shots_dir, xvfb_args=(), before_game=None, layout=None,
+                 depth=None):
         """before_game, when given, is called with the session once its X server is up and
         before the game starts (to start a window manager, say); layout, when given, is the
-        keyboard layout the server gets first."""
+        keyboard layout the server gets first; depth, the screen's bits per pixel."""
         if xdisplay is None:
             raise RuntimeError("python3-xlib is missing: run scripts/install-deps")
         for tool in ("Xvfb", "xdotool", "import"):
@@ -163,7 +236,7 @@ class Session:
         self._shot_count = 0
         self.server = self.game = self.x = self.log = self.window = None
         try:
-            self.number, self.server = free_display(xvfb_args)
+            self.number, self.server = free_display(xvfb_args, depth)
             self.env = dict(os.environ, DISPLAY=":%d" % self.number)
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)

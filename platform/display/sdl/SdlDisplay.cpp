@@ -1,4 +1,6 @@
 #include "SdlDisplay.h"
+#include "SurfaceCopy.h"
+#include "X11Visual.h"
 
 #include "../../app/SystemClipboard.h"
 #include "X11WindowHints.h"
@@ -76,8 +78,10 @@ SdlDisplay::SdlDisplay() {
     if (nowhere && SDL_getenv("SDL_VIDEODRIVER") == NULL)
         fail("cannot open the display",
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
-    if (strcmp(driver, "x11") == 0)
+    if (strcmp(driver, "x11") == 0) {
         XSetIOErrorHandler(lost_display);
+        choose_x11_window_visual();
+    }
     // Text input on for every window: what a key types on the user's layout (dead keys and
     // compose included) comes only as SDL's text.
     SDL_StartTextInput();
@@ -239,6 +243,9 @@ void SdlDisplay::_Apply(Request& request) {
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
         SDL_ShowWindow(native.window);
+        std::string unshowable = cannot_copy_to(SDL_GetWindowSurface(native.window));
+        if (!unshowable.empty())
+            fail("cannot draw in a window", unshowable.c_str());
         native.shown = true;
         native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
         _Focus(native);
@@ -280,34 +287,10 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
             continue;
         SDL_Surface* surface = SDL_GetWindowSurface(native.window);
         if (surface == NULL)
-            continue;
-        Flush flush{native.window, {}};
-        int32 k = fScale;
-        for (IntRect rect : native.dirty) {
-            rect = rect.Intersect(IntRect(0, 0, std::min(native.width, surface->w / k) - 1,
-                                          std::min(native.height, surface->h / k) - 1));
-            if (!rect.IsValid())
-                continue;
-            for (int32 y = rect.top; y <= rect.bottom; y++) {
-                const uint32* from = &native.pixels[static_cast<size_t>(y) * native.width];
-                for (int32 dy = 0; dy < k; dy++) {
-                    uint32* to = reinterpret_cast<uint32*>(static_cast<uint8*>(surface->pixels) +
-                                                           (y * k + dy) * surface->pitch);
-                    if (k == 1) {
-                        memcpy(to + rect.left, from + rect.left,
-                               static_cast<size_t>(rect.Width()) * 4);
-                        continue;
-                    }
-                    // Each pixel becomes a k-by-k block, so edges stay sharp.
-                    for (int32 x = rect.left; x <= rect.right; x++) {
-                        for (int32 dx = 0; dx < k; dx++)
-                            to[x * k + dx] = from[x];
-                    }
-                }
-            }
-            flush.rects.push_back(
-                SDL_Rect{rect.left * k, rect.top * k, rect.Width() * k, rect.Height() * k});
-        }
+            fail("cannot draw in a window", SDL_GetError());
+        Flush flush{native.window, copy_to_surface({native.pixels.data(), native.width,
+                                                    native.height, native.width},
+                                                   native.dirty, fScale, surface)};
         native.dirty.clear();
         if (!flush.rects.empty())
             flushes.push_back(flush);
