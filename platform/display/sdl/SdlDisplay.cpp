@@ -64,8 +64,6 @@ static int32 scale_for_dpi(bool x11) {
 }
 
 SdlDisplay::SdlDisplay() {
-    // The window surface path without OpenGL: small updates cost microseconds, not a frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click on an inactive window both activates it and acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -81,6 +79,7 @@ SdlDisplay::SdlDisplay() {
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
     if (strcmp(driver, "x11") == 0)
         XSetIOErrorHandler(lost_display);
+    fSystem = WindowSystem(driver);
     SDL_StopTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
     fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
@@ -270,16 +269,17 @@ void SdlDisplay::_ApplyChanges() {
             continue;
         native.shown = native.wanted;
         if (native.shown) {
-            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty() &&
-                fWindows[fStack.back()].window != NULL)
-                SDL_SetWindowModalFor(native.window, fWindows[fStack.back()].window);
-            SDL_ShowWindow(native.window);
+            SDL_Window* parent = NULL;
+            if (core->feel == B_MODAL_APP_WINDOW_FEEL && !fStack.empty())
+                parent = fWindows[fStack.back()].window;
+            fSystem.Show(native.window, parent);
             native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
             fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
             fStack.push_back(core);
             _Activate(core);
         } else {
-            SDL_HideWindow(native.window);
+            if (!fSystem.Hide(native.window))
+                native.window = NULL;
             fStack.erase(std::remove(fStack.begin(), fStack.end(), core), fStack.end());
             if (fActive == core) {
                 post_activation(core, false);
@@ -356,6 +356,8 @@ void SdlDisplay::_Dispatch(const SDL_Event& event, AppCore& application) {
         if (core == NULL)
             return;
         Native& native = fWindows[core];
+        if (fSystem.NeedsFrame(event.window))
+            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -6,6 +6,7 @@
 
 #include "../Display.h"
 #include "EventTranslator.h"
+#include "WindowSystem.h"
 
 #include <SDL.h>
 
@@ -68,6 +69,7 @@ private:
     bool fClipboardRead = false;
 
     InputState fInput;
+    WindowSystem fSystem;
     uint32 fWakeEvent;
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
