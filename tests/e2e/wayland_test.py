@@ -182,6 +182,10 @@ class WaylandSession:
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=socket,
                    SDL_VIDEODRIVER="wayland")
         env.pop("DISPLAY", None)
+        # Under the address sanitizer: SDL's libdecor frames and the unloaded GL driver keep
+        # memory to the end, which no suppression can name; the kit's own leaks are looked
+        # for in the X11 runs.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         self.game_log = open(os.path.join(self.shots_dir, "varnok.log"), "wb")
         self.game = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL,
                                      stdout=self.game_log, stderr=subprocess.STDOUT,
