@@ -63,8 +63,6 @@ static int32 scale_for_dpi(bool x11) {
 }
 
 SdlDisplay::SdlDisplay() {
-    // The window surface path without OpenGL: small updates cost microseconds, not a frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click on an inactive window both activates it and acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -82,6 +80,7 @@ SdlDisplay::SdlDisplay() {
         XSetIOErrorHandler(lost_display);
         choose_x11_window_visual();
     }
+    fSystem = WindowSystem(driver);
     // Text input on for every window: what a key types on the user's layout (dead keys and
     // compose included) comes only as SDL's text.
     SDL_StartTextInput();
@@ -209,40 +208,54 @@ void SdlDisplay::_ApplyRequests() {
         _Apply(request);
 }
 
+void SdlDisplay::_Make(Native& native) {
+    BRect frame = native.spec.frame;
+    uint32 flags = SDL_WINDOW_HIDDEN;
+    if (native.spec.look == B_NO_BORDER_WINDOW_LOOK || native.spec.look == B_BORDERED_WINDOW_LOOK)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if ((native.spec.flags & B_NOT_RESIZABLE) == 0)
+        flags |= SDL_WINDOW_RESIZABLE;
+    native.window =
+        SDL_CreateWindow(native.spec.title.c_str(), static_cast<int>(frame.left) * fScale,
+                         static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
+                         (frame.IntegerHeight() + 1) * fScale, flags);
+    if (native.window == NULL)
+        fail("cannot open a window", SDL_GetError());
+    native.sdlId = SDL_GetWindowID(native.window);
+}
+
 void SdlDisplay::_Apply(Request& request) {
     if (request.kind == Request::kCreate) {
         Native& native = fWindows[request.window];
         native.spec = request.spec;
-        BRect frame = native.spec.frame;
-        uint32 flags = SDL_WINDOW_HIDDEN;
-        if (native.spec.look == B_NO_BORDER_WINDOW_LOOK ||
-            native.spec.look == B_BORDERED_WINDOW_LOOK)
-            flags |= SDL_WINDOW_BORDERLESS;
-        if ((native.spec.flags & B_NOT_RESIZABLE) == 0)
-            flags |= SDL_WINDOW_RESIZABLE;
-        native.window = SDL_CreateWindow(
-            native.spec.title.c_str(), static_cast<int>(frame.left) * fScale,
-            static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
-            (frame.IntegerHeight() + 1) * fScale, flags);
-        if (native.window == NULL)
-            fail("cannot open a window", SDL_GetError());
-        native.sdlId = SDL_GetWindowID(native.window);
+        _Make(native);
         return;
     }
     auto it = fWindows.find(request.window);
-    if (it == fWindows.end() || it->second.window == NULL)
+    if (it == fWindows.end())
         return;
     Native& native = it->second;
+    if (request.kind == Request::kDestroy) {
+        if (native.window != NULL)
+            SDL_DestroyWindow(native.window);
+        fWindows.erase(it);
+        return;
+    }
+    if (request.kind == Request::kTitle)
+        native.spec.title = request.spec.title;
+    // Where hiding destroys the native window, showing makes it again.
+    if (native.window == NULL && request.kind == Request::kShow)
+        _Make(native);
+    if (native.window == NULL)
+        return;
     switch (request.kind) {
     case Request::kShow: {
         auto parent = fWindows.find(request.other);
         SDL_Window* owner =
             request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
-        if (owner != NULL)
-            SDL_SetWindowModalFor(native.window, owner);
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
-        SDL_ShowWindow(native.window);
+        fSystem.Show(native.window, owner);
         std::string unshowable = cannot_copy_to(SDL_GetWindowSurface(native.window));
         if (!unshowable.empty())
             fail("cannot draw in a window", unshowable.c_str());
@@ -252,7 +265,8 @@ void SdlDisplay::_Apply(Request& request) {
         break;
     }
     case Request::kHide:
-        SDL_HideWindow(native.window);
+        if (!fSystem.Hide(native.window))
+            native.window = NULL;
         native.shown = false;
         break;
     case Request::kRaise:
@@ -260,7 +274,6 @@ void SdlDisplay::_Apply(Request& request) {
             _Focus(native);
         break;
     case Request::kTitle:
-        native.spec.title = request.spec.title;
         SDL_SetWindowTitle(native.window, native.spec.title.c_str());
         break;
     case Request::kMove: {
@@ -270,11 +283,8 @@ void SdlDisplay::_Apply(Request& request) {
             SDL_SetWindowPosition(native.window, request.x * fScale, request.y * fScale);
         break;
     }
-    case Request::kDestroy:
-        SDL_DestroyWindow(native.window);
-        fWindows.erase(it);
-        break;
     case Request::kCreate:
+    case Request::kDestroy:
         break;
     }
 }
@@ -319,6 +329,10 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
         uint32 id = _KitId(event.window.windowID);
         if (id == 0)
             return;
+        if (fSystem.NeedsFrame(event.window)) {
+            Native& native = fWindows[id];
+            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+        }
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {

@@ -6,6 +6,7 @@
 
 #include "../Display.h"
 #include "EventTranslator.h"
+#include "WindowSystem.h"
 
 #include <SDL.h>
 
@@ -73,6 +74,7 @@ private:
     // The main thread's share, each called with fMutex held.
     void _ApplyRequests();
     void _Apply(Request& request);
+    void _Make(Native& native);
     void _Focus(Native& native);
     std::vector<Flush> _Present();
     void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
@@ -85,6 +87,7 @@ private:
     std::vector<Request> fRequests;
     bool fClipboardRead = false;
 
+    WindowSystem fSystem;
     InputState fInput;
     uint32 fWakeEvent;
     std::atomic<bool> fWakePosted{false};

@@ -1,0 +1,49 @@
+#include "WindowSystem.h"
+
+#include <cstring>
+
+namespace BPrivate {
+
+WindowSystem::WindowSystem(const char* driver) : fWayland(strcmp(driver, "wayland") == 0) {
+    // Read when the first window surface is made, so setting it after SDL_Init is in time.
+    if (strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+void WindowSystem::Show(SDL_Window* window, SDL_Window* parent) const {
+    // An X11 window manager reads the parent when the window maps; SDL's Wayland driver
+    // can tie the two only once the window has its shell surface, which showing makes.
+    if (parent != NULL && !fWayland)
+        SDL_SetWindowModalFor(window, parent);
+    SDL_ShowWindow(window);
+    if (parent != NULL && fWayland)
+        SDL_SetWindowModalFor(window, parent);
+}
+
+bool WindowSystem::Hide(SDL_Window* window) const {
+    if (fWayland) {
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    SDL_HideWindow(window);
+    return true;
+}
+
+bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
+    if (!fWayland)
+        return false;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace BPrivate

@@ -1,0 +1,39 @@
+// What the window system behind SDL's video driver needs done its own way: which window
+// surface presents cheaply, how a modal window is tied to its parent, how a hidden window
+// gives the keyboard back, and which window events need a new frame on the screen.
+#ifndef WINDOW_SYSTEM_H
+#define WINDOW_SYSTEM_H
+
+#include <SDL.h>
+
+namespace BPrivate {
+
+class WindowSystem {
+public:
+    WindowSystem() = default;
+    // For the driver SDL opened, before its first window: on X11 the window surface is
+    // SDL's software one (microseconds for a small update, where SDL's default draws every
+    // frame through OpenGL); Wayland has no software one, so SDL's texture-backed surface
+    // stays.
+    explicit WindowSystem(const char* driver);
+
+    // Shows a window; a modal one is made the child of parent (which may be NULL), so that
+    // the compositor keeps it in front.
+    void Show(SDL_Window* window, SDL_Window* parent) const;
+    // Hides a window. Returns false when the window was destroyed instead: a Wayland
+    // compositor gives the keyboard to the window behind only when the focused surface
+    // goes, not when it is merely unmapped, and no client may take the keyboard itself.
+    bool Hide(SDL_Window* window) const;
+    // Whether the window must be presented again after this event. Wayland decorations
+    // are drawn on surfaces of their own that reach the screen only with the window's next
+    // frame, and they are redrawn when the compositor changes the window's state (shown,
+    // activated, deactivated), which SDL reports as these events.
+    bool NeedsFrame(const SDL_WindowEvent& event) const;
+
+private:
+    bool fWayland = false;
+};
+
+} // namespace BPrivate
+
+#endif
