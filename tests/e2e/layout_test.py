@@ -17,7 +17,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from settings_test import box_rect, field_rect, region  # noqa: E402
+from settings_test import Failure, box_rect, check, field_rect, region  # noqa: E402
 from xsession import PLAYER_COLOURS, Session, wait_for  # noqa: E402
 
 GAME_TITLE = (20, 9)  # content coordinates inside "Game" in the menu bar
@@ -44,16 +44,6 @@ CASES = {
 DEAD_KEY_NAME = ["dead_circumflex", "e"]
 
 PROGRAM = SHOTS = None
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-    print("ok:", what)
 
 
 def start(layout):

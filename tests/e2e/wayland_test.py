@@ -24,8 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (  # noqa: E402
-    ARENA_H, ARENA_W, BLACK, DEADLINE, PLAYER_COLOURS, RED, VIEW_TOP, WHITE, Shot,
-    free_display, wait_for)
+    ARENA_H, ARENA_W, BLACK, DEADLINE, PLAYER_COLOURS, RED, VIEW_TOP, WHITE, free_display,
+    root_shot, wait_for)
 
 PROGRAM = SHOTS = None
 
@@ -215,10 +215,7 @@ class WaylandSession:
         else:
             self.count += 1
             path = os.path.join(self.shots_dir, "%02d-%s.ppm" % (self.count, name))
-        subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:" + path],
-                       env=self.x_env, check=True, timeout=DEADLINE)
-        with open(path, "rb") as f:
-            return Shot.from_ppm(f.read(), path)
+        return root_shot(self.x_env, path)
 
     def keep(self, shot, name):
         self.count += 1

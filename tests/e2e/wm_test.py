@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import BLACK, GAME_COLOURS, VIEW_TOP, WHITE, Session, wait_for  # noqa: E402
+from xsession import BLACK, GAME_COLOURS, VIEW_TOP, WHITE, Session, stop, wait_for  # noqa: E402
 
 PROGRAM = None
 SHOTS_ROOT = None
@@ -35,16 +35,6 @@ SETTINGS_ORIGIN = (100, 100)
 GAME_MENU = (20, 9)  # content coordinates of "Game" in the menu bar
 NEW_SET = (30, 28)  # and of its first item
 BORDER = (20, 20, 580, 393)  # the arena border of a new game, arena coordinates
-
-
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 def start_openbox(session, home):

@@ -194,6 +194,25 @@ def free_display(xvfb_args=(), depth=None):
     raise RuntimeError("no free X display between :%d and :%d" % (FIRST_DISPLAY, LAST_DISPLAY))
 
 
+def stop(process):
+    """Ends a process we started: asked first, then killed if it lingers."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def root_shot(env, path):
+    """A screenshot of the whole screen of the X server in env, through ImageMagick."""
+    subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:" + path],
+                   env=env, check=True, timeout=DEADLINE)
+    with open(path, "rb") as f:
+        return Shot.from_ppm(f.read(), path)
+
+
 def wait_for(condition, what, deadline=DEADLINE, interval=0.05):
     """Polls condition() until it returns something true and returns that."""
     end = time.monotonic() + deadline
@@ -263,13 +282,8 @@ class Session:
             except Exception:
                 pass  # the server may be gone already
             self.x = None
-        if self.server is not None and self.server.poll() is None:
-            self.server.terminate()
-            try:
-                self.server.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.server.kill()
-                self.server.wait()
+        if self.server is not None:
+            stop(self.server)
         if self.log is not None:
             self.log.close()
 
@@ -334,10 +348,7 @@ class Session:
         else:
             self._shot_count += 1
             path = os.path.join(self.shots_dir, "%02d-%s.ppm" % (self._shot_count, name))
-        subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:" + path],
-                       env=self.env, check=True, timeout=DEADLINE)
-        with open(path, "rb") as f:
-            return Shot.from_ppm(f.read(), path)
+        return root_shot(self.env, path)
 
     def keep(self, shot, name):
         """Files a scratch screenshot under a name for the report."""
