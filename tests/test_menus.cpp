@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "display/null/NullDisplay.h"
+#include "interface/WindowCore.h"
 #include "support/KitTest.h"
 
 #include <atomic>
@@ -26,6 +28,7 @@ const uint32 kOpen = 'open';
 const uint32 kSave = 'save';
 const uint32 kQuit = 'quit';
 const uint32 kAbout = 'abou';
+const uint32 kPaint = 'pant';
 
 // Takes every key, as the game view does, and never passes one on.
 class SwallowingView : public BView {
@@ -66,6 +69,12 @@ public:
     void MessageReceived(BMessage* message) override {
         if (message->what == kSync) {
             syncs++;
+            return;
+        }
+        // Drawing when a message comes, not in Draw: as the game draws its arena.
+        if (message->what == kPaint) {
+            view->SetHighColor(message->GetInt32("red", 0), 0, message->GetInt32("blue", 0));
+            view->FillRect(view->Bounds());
             return;
         }
         std::lock_guard<std::mutex> guard(fMutex);
@@ -274,6 +283,50 @@ TEST_F(MenuTest, AClickOutsideOrEscapeClosesWithoutChoosing) {
     EXPECT_TRUE(w->TakeCodes().empty());
     // An open menu takes the keys: the focus view saw no Escape.
     EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+// The swallowing view draws nothing of its own in Draw; what a menu covered of it comes back
+// as last drawn, drawing done under the open menu included.
+TEST_F(MenuTest, WhatAMenuCoveredComesBackAsLastDrawnWhenItCloses) {
+    auto paint = [&](int32 red, int32 blue) {
+        BMessage message(kPaint);
+        message.AddInt32("red", red);
+        message.AddInt32("blue", blue);
+        w->PostMessage(&message);
+        Drain();
+    };
+    // The pixels of the view the menus can cover, as 0xRRGGBB.
+    auto covered = [&] {
+        std::vector<int32> pixels;
+        for (int32 y = 30; y < 120; y++) {
+            for (int32 x = 0; x < 150; x++)
+                pixels.push_back(
+                    BPrivate::NullDisplay::Current()->PixelAt(w->_Core()->DisplayId(), x, y));
+        }
+        return pixels;
+    };
+    const std::vector<int32> red(90 * 150, 0xff0000), blue(90 * 150, 0x0000ff);
+    paint(255, 0);
+    ASSERT_EQ(covered(), red);
+
+    Click(Title(w->game));
+    ExpectOpen(w->game);
+    EXPECT_NE(covered(), red) << "the menu is drawn over the view";
+    paint(0, 255);
+    EXPECT_NE(covered(), blue) << "drawing under the menu stays under it";
+    Key("\x1b");
+    ExpectClosed();
+    EXPECT_EQ(covered(), blue);
+
+    // Switching menus: what the first one covered comes back too.
+    paint(255, 0);
+    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
+    Drain();
+    ExpectOpen(w->help);
+    Key("\x1b");
+    ExpectClosed();
+    EXPECT_EQ(covered(), red);
 }
 
 TEST_F(MenuTest, ArrowKeysMoveAmongMenusAndItemsAndEnterChooses) {

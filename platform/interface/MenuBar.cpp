@@ -91,7 +91,7 @@ void BMenuBar::_Open(BMenuItem* title) {
     fOpenTitle = title;
     BPrivate::WindowCore* core = window->_Core();
     core->menuTracker = this;
-    core->popup = menu;
+    core->OpenPopup(menu);
 }
 
 void BMenuBar::_CloseMenus() {
@@ -109,7 +109,7 @@ void BMenuBar::_CloseMenus() {
         BPrivate::WindowCore* core = Window()->_Core();
         if (core->menuTracker == this) {
             core->menuTracker = NULL;
-            core->popup = NULL;
+            core->ClosePopup();
         }
     }
 }

@@ -39,7 +39,10 @@ void BView::AttachedToWindow() {}
 void BView::AllAttached() {}
 void BView::DetachedFromWindow() {}
 void BView::AllDetached() {}
-void BView::Draw(BRect) {}
+void BView::Draw(BRect) {
+    if (fWindow != NULL)
+        fWindow->_Core()->BaseDrawCalled();
+}
 void BView::DrawAfterChildren(BRect) {}
 void BView::MouseDown(BPoint) {}
 void BView::MouseUp(BPoint) {}
@@ -391,10 +394,18 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     painter.SetColors(fHighColor, fLowColor);
     painter.SetPattern(p);
     draw(painter, origin);
-    if (core != NULL)
-        core->Changed(painter.Touched(), true, this);
-    else
+    if (core == NULL) {
         fBitmap->fState->Changed(painter.Touched());
+        return;
+    }
+    core->Changed(painter.Touched(), true, this);
+    // Under an open menu the drawing goes to the picture without the menu too.
+    if (const BPrivate::Surface* under = core->Underneath(this)) {
+        Painter below(*under, _Clip(core));
+        below.SetColors(fHighColor, fLowColor);
+        below.SetPattern(p);
+        draw(below, origin);
+    }
 }
 
 void BView::StrokeLine(BPoint toPoint, pattern p) {
@@ -529,10 +540,13 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
 
     // Only what changed since the last copy to this same place is expanded again.
     BPrivate::BitmapState::Copy place{core, this, x, y, clip, core->ForeignPaints(), 0};
+    const BPrivate::Surface* under = core->Underneath(this);
     for (const IntRect& part : source->PartsToCopy(place)) {
         Painter painter(core->TheSurface(), clip);
         painter.CopyPixels(source->surface, part, x + part.left, y + part.top);
         core->Changed(painter.Touched(), false, this);
+        if (under != NULL)
+            Painter(*under, clip).CopyPixels(source->surface, part, x + part.left, y + part.top);
     }
     source->Copied(place);
 }

@@ -10,6 +10,7 @@
 #include "WindowStack.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace BPrivate {
 
@@ -90,6 +91,8 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
     fSurface.width = width;
     fSurface.height = height;
     fSurface.bytesPerRow = width * 4;
+    fUnder = Surface();
+    std::vector<uint32>().swap(fUnderPixels);
     fForeignPaints++;
     Invalidate(fSurface.Bounds());
 }
@@ -103,9 +106,47 @@ void WindowCore::Invalidate(IntRect rect) {
         Window()->PostMessage(kUpdateCode);
 }
 
+void WindowCore::OpenPopup(BView* view) {
+    popup = view;
+    fUnderClosing = false;
+    if (fUnder.bits != NULL)
+        return;
+    fUnderPixels = fPixels;
+    fUnder = fSurface;
+    fUnder.bits = reinterpret_cast<uint8*>(fUnderPixels.data());
+}
+
+void WindowCore::ClosePopup() {
+    popup = NULL;
+    fUnderClosing = fUnder.bits != NULL;
+}
+
+const Surface* WindowCore::Underneath(const BView* view) const {
+    if (fUnder.bits == NULL)
+        return NULL;
+    for (const BView* v = view; v != NULL; v = v->Parent()) {
+        if (v == popup)
+            return NULL;
+    }
+    return &fUnder;
+}
+
+void WindowCore::_RestoreFromUnderneath(IntRect area) {
+    area = area.Intersect(fUnder.Bounds());
+    if (!area.IsValid())
+        return;
+    for (int32 y = area.top; y <= area.bottom; y++) {
+        memcpy(fSurface.Row(y) + static_cast<ptrdiff_t>(area.left) * 4,
+               fUnder.Row(y) + static_cast<ptrdiff_t>(area.left) * 4,
+               static_cast<size_t>(area.Width()) * 4);
+    }
+    Changed(area, true);
+}
+
 void WindowCore::Changed(IntRect rect, bool foreign, const BView* by) {
     if (!rect.IsValid())
         return;
+    fChanges++;
     if (foreign)
         fForeignPaints++;
     add_area(fChanged, rect);
@@ -127,6 +168,11 @@ void WindowCore::Update() {
         _Draw(top, area, 0, 0);
     fInUpdate = false;
     fUpdating = false;
+    if (fUnderClosing) {
+        fUnderClosing = false;
+        fUnder = Surface();
+        std::vector<uint32>().swap(fUnderPixels);
+    }
 }
 
 void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) {
@@ -153,7 +199,12 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
             painter.FillRect(visible);
             Changed(painter.Touched(), true, view);
         }
+        fBaseDraw = false;
+        uint64 changes = fChanges;
         view->Draw(update);
+        // A view with no drawing of its own shows what was last drawn into it.
+        if (fBaseDraw && fChanges == changes && fUnder.bits != NULL)
+            _RestoreFromUnderneath(visible);
     }
     int32 childOriginX = left - pixel_of(bounds.left);
     int32 childOriginY = top_ - pixel_of(bounds.top);

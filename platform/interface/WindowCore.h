@@ -53,6 +53,15 @@ public:
     // While a menu is open: the bar that tracks it, and the menu shown above every view.
     BMenuBar* menuTracker = NULL;
     BView* popup = NULL;
+    // A menu opens over the views and closes again. Meanwhile the views' drawing also goes
+    // into a copy of the surface without the menu, from which views that do not draw
+    // themselves (a view a bitmap is copied into) get their pixels back when redrawn.
+    void OpenPopup(BView* view);
+    void ClosePopup();
+    // The surface without the menu, for drawing by `view`; NULL when there is none.
+    const Surface* Underneath(const BView* view) const;
+    // BView's own Draw, which draws nothing, was called.
+    void BaseDrawCalled() { fBaseDraw = true; }
     bool active = false;
     // Read by other windows' threads, which must know whether a modal window is up.
     std::atomic<int32> showLevel{1};
@@ -89,6 +98,7 @@ public:
 
 private:
     void _Draw(BView* view, IntRect area, int32 originX, int32 originY);
+    void _RestoreFromUnderneath(IntRect area);
 
     Display* fDisplay;
     WindowStack* fStack;
@@ -102,6 +112,13 @@ private:
     std::vector<IntRect> fInvalid;
     std::vector<IntRect> fChanged;
     uint64 fForeignPaints = 0;
+    uint64 fChanges = 0;
+    // The surface as the views left it, while a menu is open and until the update after it
+    // closed.
+    std::vector<uint32> fUnderPixels;
+    Surface fUnder;
+    bool fUnderClosing = false;
+    bool fBaseDraw = false;
     std::atomic<bool> fUpdatePosted{false};
     bool fUpdating = false;
     bool fInUpdate = false;
