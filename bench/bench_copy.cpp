@@ -68,9 +68,10 @@ private:
     std::atomic<bool> fSettled{false};
 };
 
-// The end of a message turn, as the window's thread does it after every message.
+// The end of a message turn, as the window's thread does it when a frame is due.
 void end_turn(BWindow* window) {
     window->_Core()->Update();
+    window->_Core()->FlushCopies();
     window->_Core()->Publish();
 }
 
@@ -118,6 +119,8 @@ void BM_TickWithCopy(benchmark::State& state) {
         window->Lock();
         Clock::time_point start = Clock::now();
         window->MessageReceived(&tick);
+        // Timed with its copy through the colour map, as if every tick were a frame.
+        window->_Core()->FlushCopies();
         state.SetIterationTime(seconds_since(start));
         Clock::time_point publish = Clock::now();
         end_turn(window);
@@ -189,6 +192,7 @@ struct CopyScene {
     double TimedCopy() {
         Clock::time_point start = Clock::now();
         screen->DrawBitmap(&bitmap);
+        window->_Core()->FlushCopies();
         return seconds_since(start);
     }
 };

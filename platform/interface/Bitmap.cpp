@@ -27,6 +27,8 @@ BBitmap::BBitmap(BRect bounds, uint32 flags, color_space space)
     : fState(new BitmapState(bounds, space, (flags & B_BITMAP_ACCEPTS_VIEWS) != 0)) {}
 
 BBitmap::~BBitmap() {
+    // What windows were still to copy of it reaches them first.
+    fState->FlushPendingCopies();
     // Views still attached go with the bitmap.
     std::vector<BView*> views;
     views.swap(fState->views);

@@ -1,6 +1,7 @@
 #include "BitmapState.h"
 
 #include "ColorMap.h"
+#include "WindowCore.h"
 
 #include <algorithm>
 
@@ -87,6 +88,27 @@ void BitmapState::Copied(const Copy& place) {
         seen = std::min(seen, c.serial);
     while (!fChanges.empty() && fChanges.front().serial <= seen)
         fChanges.erase(fChanges.begin());
+}
+
+void BitmapState::CopyPending(WindowCore* window) {
+    std::lock_guard<std::mutex> guard(fLogMutex);
+    if (std::find(fPendingIn.begin(), fPendingIn.end(), window) == fPendingIn.end())
+        fPendingIn.push_back(window);
+}
+
+void BitmapState::CopyDone(WindowCore* window) {
+    std::lock_guard<std::mutex> guard(fLogMutex);
+    fPendingIn.erase(std::remove(fPendingIn.begin(), fPendingIn.end(), window), fPendingIn.end());
+}
+
+void BitmapState::FlushPendingCopies() {
+    std::vector<WindowCore*> windows;
+    {
+        std::lock_guard<std::mutex> guard(fLogMutex);
+        windows = fPendingIn;
+    }
+    for (WindowCore* window : windows)
+        window->FlushCopiesOf(this);
 }
 
 } // namespace BPrivate

@@ -16,6 +16,8 @@ class BView;
 
 namespace BPrivate {
 
+class WindowCore;
+
 class BitmapState {
 public:
     BitmapState(BRect bounds, color_space space, bool acceptsViews);
@@ -43,6 +45,11 @@ public:
     std::vector<IntRect> PartsToCopy(const Copy& place);
     void Copied(const Copy& place);
 
+    // Windows that hold a copy of this bitmap to do later; they do it before it goes.
+    void CopyPending(WindowCore* window);
+    void CopyDone(WindowCore* window);
+    void FlushPendingCopies();
+
 private:
     std::mutex fLogMutex;
     uint64 fSerial = 0;
@@ -52,6 +59,7 @@ private:
     };
     std::vector<Change> fChanges;
     std::vector<Copy> fCopies;
+    std::vector<WindowCore*> fPendingIn;
 };
 
 } // namespace BPrivate

@@ -222,6 +222,9 @@ void BView::_Attach(BWindow* window, BBitmap* bitmap) {
 }
 
 void BView::_Detach() {
+    // Copies still to be done to this view are done while it is in its window.
+    if (fWindow != NULL)
+        fWindow->_Core()->FlushCopies();
     for (int32 i = 0; i < fChildCount; i++)
         fChildren[i]->_Detach();
     if (fWindow != NULL) {
@@ -381,6 +384,8 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     BPrivate::WindowCore* core = NULL;
     if (fWindow != NULL) {
         core = fWindow->_Core();
+        // Copies of bitmaps recorded before this drawing land under it.
+        core->FlushCopies();
         surface = core->TheSurface();
     } else if (fBitmap != NULL) {
         surface = fBitmap->fState->surface;
@@ -537,18 +542,10 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     BPoint origin = _OriginInTarget();
     int32 x = pixel_of(where.x + origin.x);
     int32 y = pixel_of(where.y + origin.y);
-
-    // Only what changed since the last copy to this same place is expanded again.
-    BPrivate::BitmapState::Copy place{core, this, x, y, clip, core->ForeignPaints(), 0};
-    const BPrivate::Surface* under = core->Underneath(this);
-    for (const IntRect& part : source->PartsToCopy(place)) {
-        Painter painter(core->TheSurface(), clip);
-        painter.CopyPixels(source->surface, part, x + part.left, y + part.top);
-        core->Changed(painter.Touched(), false, this);
-        if (under != NULL)
-            Painter(*under, clip).CopyPixels(source->surface, part, x + part.left, y + part.top);
-    }
-    source->Copied(place);
+    core->DeferCopy(source, this, x, y, clip);
+    // Drawn as part of an update, it must land before whatever the update draws later.
+    if (core->UpdateClip() != NULL)
+        core->FlushCopies();
 }
 
 void BView::Invalidate() {

@@ -6,6 +6,7 @@
 
 #include "../app/AppCore.h"
 #include "../display/Display.h"
+#include "BitmapState.h"
 #include "Painter.h"
 #include "WindowStack.h"
 
@@ -84,6 +85,7 @@ void WindowCore::Navigate(BView* from, bool forward) {
 }
 
 void WindowCore::ResizeSurface(int32 width, int32 height) {
+    FlushCopies();
     width = std::max<int32>(width, 1);
     height = std::max<int32>(height, 1);
     fPixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
@@ -158,7 +160,50 @@ void WindowCore::Changed(IntRect rect, bool foreign, const BView* by) {
     }
 }
 
+void WindowCore::DeferCopy(BitmapState* source, const BView* view, int32 x, int32 y, IntRect clip) {
+    for (const PendingCopy& copy : fPendingCopies) {
+        if (copy.source == source && copy.view == view && copy.x == x && copy.y == y &&
+            copy.clip == clip)
+            return;
+    }
+    fPendingCopies.push_back(PendingCopy{source, view, x, y, clip});
+    source->CopyPending(this);
+}
+
+void WindowCore::FlushCopies() {
+    if (fPendingCopies.empty())
+        return;
+    std::vector<PendingCopy> copies;
+    copies.swap(fPendingCopies);
+    for (const PendingCopy& copy : copies) {
+        BitmapState* source = copy.source;
+        // Only what changed since the last copy to this same place is expanded again.
+        BitmapState::Copy place{this, copy.view, copy.x, copy.y, copy.clip, fForeignPaints, 0};
+        const Surface* under = Underneath(copy.view);
+        for (const IntRect& part : source->PartsToCopy(place)) {
+            Painter painter(fSurface, copy.clip);
+            painter.CopyPixels(source->surface, part, copy.x + part.left, copy.y + part.top);
+            Changed(painter.Touched(), false, copy.view);
+            if (under != NULL)
+                Painter(*under, copy.clip)
+                    .CopyPixels(source->surface, part, copy.x + part.left, copy.y + part.top);
+        }
+        source->Copied(place);
+        source->CopyDone(this);
+    }
+}
+
+void WindowCore::FlushCopiesOf(const BitmapState* source) {
+    for (const PendingCopy& copy : fPendingCopies) {
+        if (copy.source == source) {
+            FlushCopies();
+            return;
+        }
+    }
+}
+
 void WindowCore::Update() {
+    FlushCopies();
     if (fInvalid.empty() || updatesDisabled > 0 || showLevel > 0 || top == NULL)
         return;
     std::vector<IntRect> invalid;
@@ -232,10 +277,29 @@ void WindowCore::LooperGoing() {
         fStack->Gone(this);
 }
 
+void WindowCore::_PublishPaced() {
+    if (fPendingCopies.empty() && fChanged.empty())
+        return;
+    bigtime_t interval = fDisplay != NULL ? fDisplay->FrameInterval() : 0;
+    bigtime_t now = system_time();
+    if (now - fLastPublish < interval) {
+        SetDeadline(fLastPublish + interval);
+        return;
+    }
+    FlushCopies();
+    Publish();
+    fLastPublish = now;
+    SetDeadline(B_INFINITE_TIMEOUT);
+}
+
 void WindowCore::MessageTurnEnded() {
     fUpdatePosted.store(false);
     Update();
-    Publish();
+    _PublishPaced();
+}
+
+void WindowCore::DeadlinePassed() {
+    _PublishPaced();
 }
 
 } // namespace BPrivate

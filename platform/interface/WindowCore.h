@@ -16,6 +16,7 @@ class BView;
 
 namespace BPrivate {
 
+class BitmapState;
 class Display;
 class WindowStack;
 
@@ -84,12 +85,20 @@ public:
     // under an open menu brings the menu back on top at the end of the message.
     void Changed(IntRect rect, bool foreign, const BView* by = NULL);
     uint64 ForeignPaints() const { return fForeignPaints; }
+    // A copy of a bitmap to a view's place, done when the window next publishes: a bitmap
+    // that changes in a few pixels every message is expanded through the colour map once a
+    // frame, not once a message. Any other drawing, and the bitmap's end, do it first.
+    void DeferCopy(BitmapState* source, const BView* view, int32 x, int32 y, IntRect clip);
+    void FlushCopies();
+    // The bitmap is going: its copies are done now.
+    void FlushCopiesOf(const BitmapState* source);
     // While a view draws its update, its drawing is held inside this rectangle.
     const IntRect* UpdateClip() const { return fUpdating ? &fUpdateClip : NULL; }
     void Publish();
 
 protected:
     void MessageTurnEnded() override;
+    void DeadlinePassed() override;
     void LooperGoing() override;
 
 public:
@@ -99,6 +108,18 @@ public:
 private:
     void _Draw(BView* view, IntRect area, int32 originX, int32 originY);
     void _RestoreFromUnderneath(IntRect area);
+    // Publishes what changed, at most once a frame; what comes sooner waits for a deadline.
+    void _PublishPaced();
+
+    struct PendingCopy {
+        BitmapState* source;
+        const BView* view;
+        int32 x;
+        int32 y;
+        IntRect clip;
+    };
+    std::vector<PendingCopy> fPendingCopies;
+    bigtime_t fLastPublish = 0;
 
     Display* fDisplay;
     WindowStack* fStack;

@@ -64,6 +64,13 @@ void NullDisplay::Publish(uint32 window, const Surface& surface,
                    static_cast<size_t>(rect.Width()) * 4);
         }
     }
+    screen.publishes++;
+}
+
+int32 NullDisplay::PublishCount(uint32 window) const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    auto it = fScreens.find(window);
+    return it != fScreens.end() ? it->second.publishes : 0;
 }
 
 int32 NullDisplay::PixelAt(uint32 window, int32 x, int32 y) const {

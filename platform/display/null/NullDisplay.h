@@ -5,6 +5,7 @@
 
 #include "../Display.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -29,6 +30,12 @@ public:
     void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
+    bigtime_t FrameInterval() const override { return fFrameInterval.load(); }
+
+    // A screen that shows a new picture every `interval` microseconds, as a real one does.
+    void SetFrameInterval(bigtime_t interval) { fFrameInterval.store(interval); }
+    // How many times the window published.
+    int32 PublishCount(uint32 window) const;
 
     // The colour the screen shows at (x, y) of the window's content, as 0xRRGGBB;
     // -1 when nothing was published there.
@@ -41,7 +48,9 @@ private:
         int32 width = 0;
         int32 height = 0;
         std::vector<uint32> pixels;
+        int32 publishes = 0;
     };
+    std::atomic<bigtime_t> fFrameInterval{0};
     mutable std::mutex fMutex;
     std::map<uint32, Screen> fScreens;
     uint32 fFront = 0;

@@ -32,6 +32,7 @@ public:
     void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
+    bigtime_t FrameInterval() const override { return fFrameInterval; }
 
 private:
     struct Native {
