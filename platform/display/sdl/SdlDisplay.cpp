@@ -94,6 +94,7 @@ SdlDisplay::SdlDisplay() {
 
 SdlDisplay::~SdlDisplay() {
     for (auto& entry : fWindows) {
+        entry.second.presenter.reset();
         if (entry.second.window != NULL)
             SDL_DestroyWindow(entry.second.window);
     }
@@ -236,6 +237,7 @@ void SdlDisplay::_Apply(Request& request) {
         return;
     Native& native = it->second;
     if (request.kind == Request::kDestroy) {
+        native.presenter.reset();
         if (native.window != NULL)
             SDL_DestroyWindow(native.window);
         fWindows.erase(it);
@@ -256,17 +258,23 @@ void SdlDisplay::_Apply(Request& request) {
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
         fSystem.Show(native.window, owner);
-        std::string unshowable = cannot_copy_to(SDL_GetWindowSurface(native.window));
-        if (!unshowable.empty())
-            fail("cannot draw in a window", unshowable.c_str());
+        if (native.presenter == NULL)
+            native.presenter = X11Presenter::For(native.window);
+        if (native.presenter == NULL) {
+            std::string unshowable = cannot_copy_to(SDL_GetWindowSurface(native.window));
+            if (!unshowable.empty())
+                fail("cannot draw in a window", unshowable.c_str());
+        }
         native.shown = true;
         native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
         _Focus(native);
         break;
     }
     case Request::kHide:
-        if (!fSystem.Hide(native.window))
+        if (!fSystem.Hide(native.window)) {
+            native.presenter.reset();
             native.window = NULL;
+        }
         native.shown = false;
         break;
     case Request::kRaise:
@@ -295,12 +303,16 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
         Native& native = entry.second;
         if (!native.shown || native.dirty.empty() || native.window == NULL)
             continue;
-        SDL_Surface* surface = SDL_GetWindowSurface(native.window);
-        if (surface == NULL)
-            fail("cannot draw in a window", SDL_GetError());
-        Flush flush{native.window, copy_to_surface({native.pixels.data(), native.width,
-                                                    native.height, native.width},
-                                                   native.dirty, fScale, surface)};
+        PublishedPixels picture{native.pixels.data(), native.width, native.height, native.width};
+        Flush flush{native.window, native.presenter.get(), {}};
+        if (flush.presenter != NULL) {
+            flush.rects = flush.presenter->Copy(picture, native.dirty, fScale);
+        } else {
+            SDL_Surface* surface = SDL_GetWindowSurface(native.window);
+            if (surface == NULL)
+                fail("cannot draw in a window", SDL_GetError());
+            flush.rects = copy_to_surface(picture, native.dirty, fScale, surface);
+        }
         native.dirty.clear();
         if (!flush.rects.empty())
             flushes.push_back(flush);
@@ -372,18 +384,29 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
                 // While frames keep coming the loop wakes once a frame by itself, and the
                 // windows' publishing needs to wake it no more.
                 fFramesFlowing = true;
+                fIdleFrame = false;
                 timeout = fFrameInterval;
             } else if (dirty || (fFramesFlowing && !due)) {
                 timeout = fFrameInterval - (now - fLastPresent);
+            } else if (fFramesFlowing && !fIdleFrame) {
+                // The windows publish once a frame on clocks of their own: a frame found
+                // empty is waited out once more before the windows must wake the loop.
+                fIdleFrame = true;
+                fLastPresent = now;
+                timeout = fFrameInterval;
             } else {
                 fFramesFlowing = false;
             }
         }
         // The X server is waited for outside the lock, so no window's publishing waits too.
         // Windows are destroyed on this thread only, so the handles stay good.
-        for (const Flush& flush : flushes)
-            SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
-                                         static_cast<int>(flush.rects.size()));
+        for (const Flush& flush : flushes) {
+            if (flush.presenter != NULL)
+                flush.presenter->Send(flush.rects);
+            else
+                SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
+                                             static_cast<int>(flush.rects.size()));
+        }
         if (host.TakeWork())
             return;
 

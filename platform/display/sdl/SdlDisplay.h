@@ -7,6 +7,7 @@
 #include "../Display.h"
 #include "EventTranslator.h"
 #include "WindowSystem.h"
+#include "X11Presenter.h"
 
 #include <SDL.h>
 
@@ -44,6 +45,8 @@ private:
         int32 height = 0;
         std::vector<uint32> pixels;
         std::vector<IntRect> dirty;
+        // On X11 the picture goes out without SDL's window surface; elsewhere through it.
+        std::unique_ptr<X11Presenter> presenter;
     };
 
     // What the kit asked of a window, applied on the main thread in the order it came.
@@ -59,6 +62,7 @@ private:
     // Rectangles of a window's surface that wait to be sent to the screen.
     struct Flush {
         SDL_Window* window;
+        X11Presenter* presenter;
         std::vector<SDL_Rect> rects;
     };
 
@@ -94,6 +98,7 @@ private:
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
     bool fFramesFlowing = false;
+    bool fIdleFrame = false;
     bigtime_t fFrameInterval = 16667;
     // Screen pixels per pixel of a window's surface.
     int32 fScale = 1;
