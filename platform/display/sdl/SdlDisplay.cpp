@@ -1,4 +1,5 @@
 #include "SdlDisplay.h"
+#include "PresentCount.h"
 #include "SurfaceCopy.h"
 #include "X11Visual.h"
 
@@ -384,6 +385,7 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
         for (const Flush& flush : flushes)
             SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
                                          static_cast<int>(flush.rects.size()));
+        count_present(flushes.size());
         if (host.TakeWork())
             return;
 
