@@ -22,6 +22,11 @@ inline void info(const char* name, double value, const char* unit) {
     printf("  %-58s %10.3f %-5s\n", name, value, unit);
 }
 
+// A figure for bench/run to gather across runs, by key, on a line of its own.
+inline void record(const char* key, double value) {
+    printf("= %s %.9g\n", key, value);
+}
+
 } // namespace bench
 
 #endif

@@ -1,4 +1,5 @@
-// What the kernel says about this process: CPU time, per thread too, and peak memory.
+// What the kernel says about this process: CPU time and wakes, per thread too, and peak
+// memory.
 #ifndef BENCH_PROCESS_STATS_H
 #define BENCH_PROCESS_STATS_H
 
@@ -21,9 +22,8 @@ inline double process_cpu_seconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// A field of /proc/<pid>/status in kB ("VmHWM" is the peak resident set), or -1.
-inline long status_kb(const char* field, const char* pid = "self") {
-    std::string path = std::string("/proc/") + pid + "/status";
+// A number in a /proc status file, such as /proc/self/status, or -1.
+inline long status_value(const std::string& path, const char* field) {
     FILE* file = fopen(path.c_str(), "r");
     if (file == NULL)
         return -1;
@@ -38,6 +38,25 @@ inline long status_kb(const char* field, const char* pid = "self") {
     }
     fclose(file);
     return value;
+}
+
+// A field of /proc/<pid>/status in kB ("VmHWM" is the peak resident set), or -1.
+inline long status_kb(const char* field, const char* pid = "self") {
+    return status_value(std::string("/proc/") + pid + "/status", field);
+}
+
+// Wakes are voluntary context switches: each time a thread slept and was woken again.
+// Those of every thread of the process so far, ended ones too.
+inline long process_wakes() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Those of one thread of this process, by its id, or -1.
+inline long thread_wakes(long thread) {
+    return status_value("/proc/self/task/" + std::to_string(thread) + "/status",
+                        "voluntary_ctxt_switches");
 }
 
 // Nanoseconds each thread of the process has run, by thread id (schedstat is exact where

@@ -1,5 +1,6 @@
 // Plays on the real screen, or sits idle, and measures what a player's machine pays: the
-// pace of the ticks, the CPU of the whole process and its peak memory.
+// pace of the ticks, the CPU and the wakes of the whole process and of its threads, the
+// frames presented and its peak memory.
 //
 //   measure_play play SECONDS    games one after another until SECONDS of play are measured
 //   measure_play idle SECONDS    the window is shown and no game runs
@@ -8,10 +9,13 @@
 // game never clears its arena, and after a few dozen games on one arena every game ends at
 // its first tick, which would measure explosions and menu redraws instead of play. Only
 // the games themselves are measured, from their first tick to their end, never the swap of
-// windows between them; the first game warms up and is not counted.
+// windows between them; the first game warms up and is not counted. Besides the figures,
+// play prints them as records ("= play.KEY VALUE") for bench/run's medians.
 #include "Figures.h"
 #include "GameWindow.h"
+#include "PlayTargets.h"
 #include "ProcessStats.h"
+#include "display/sdl/PresentCount.h"
 
 #include <Application.h>
 #include <Message.h>
@@ -52,23 +56,36 @@ struct Snapshot {
     int64_t time = 0;
     double cpu = 0;
     std::map<long, double> threads;
+    double wakes = 0, mainWakes = 0, windowWakes = 0;
+    double frames = 0, updates = 0;
 
-    static Snapshot Take() {
+    static Snapshot Take(long windowThread) {
         Snapshot s;
         s.threads = bench::thread_cpu_seconds();
         s.cpu = bench::process_cpu_seconds();
+        s.wakes = static_cast<double>(bench::process_wakes());
+        s.mainWakes = static_cast<double>(bench::thread_wakes(getpid()));
+        s.windowWakes = static_cast<double>(bench::thread_wakes(windowThread));
+        s.frames = static_cast<double>(BPrivate::present_count().frames.load());
+        s.updates = static_cast<double>(BPrivate::present_count().updates.load());
         s.time = now_ns();
         return s;
     }
 };
 
-// CPU used between snapshots, by kind of thread.
-struct CpuUse {
+// CPU used and wakes between snapshots, by kind of thread, and the frames presented.
+struct Usage {
     double span = 0, process = 0, main = 0, window = 0, others = 0;
+    double wakes = 0, mainWakes = 0, windowWakes = 0, frames = 0, updates = 0;
 
     void Add(const Snapshot& a, const Snapshot& b, long windowThread, long controlThread) {
         span += static_cast<double>(b.time - a.time) * 1e-9;
         process += b.cpu - a.cpu;
+        wakes += b.wakes - a.wakes;
+        mainWakes += b.mainWakes - a.mainWakes;
+        windowWakes += b.windowWakes - a.windowWakes;
+        frames += b.frames - a.frames;
+        updates += b.updates - a.updates;
         for (const auto& entry : b.threads) {
             auto before = a.threads.find(entry.first);
             double used = entry.second - (before != a.threads.end() ? before->second : 0);
@@ -85,6 +102,8 @@ struct CpuUse {
         bench::info("  game window thread (pulses, ticks, copies)", 100 * window / span, "%");
         bench::info("  other threads (the measuring one aside)", 100 * others / span, "%");
     }
+    double PerSecond(double count) const { return count / span; }
+    double UpdatesPerFrame() const { return frames > 0 ? updates / frames : 0; }
 };
 
 // Everything the game windows' threads record. Games never overlap: one window's game is
@@ -96,7 +115,7 @@ struct PlayLog {
     // Ticks delivered after each game's first one, and the time from its first to its last.
     int64_t ticks = 0;
     double tickSpan = 0;
-    CpuUse cpu;
+    Usage use;
     long controlThread = 0;
     // The measuring thread sleeps on this until a game ends, so it costs nothing meanwhile.
     std::mutex overMutex;
@@ -126,7 +145,7 @@ public:
             int64_t start = now_ns();
             // Taken after the tick's start: reading it must not make the first tick late.
             if (fTicks == 0)
-                fFirst = Snapshot::Take();
+                fFirst = Snapshot::Take(os_thread_id());
             int64_t handled = now_ns();
             GameWindow::MessageReceived(message);
             int64_t end = now_ns();
@@ -145,7 +164,8 @@ public:
         case 'endg':
             GameWindow::MessageReceived(message);
             if (fCounted && !fOver && fTicks > 1) {
-                gLog.cpu.Add(fFirst, Snapshot::Take(), os_thread_id(), gLog.controlThread);
+                gLog.use.Add(fFirst, Snapshot::Take(os_thread_id()), os_thread_id(),
+                             gLog.controlThread);
                 gLog.ticks += fTicks - 1;
                 gLog.tickSpan += static_cast<double>(fLastTick - fFirstTick) * 1e-9;
             }
@@ -222,13 +242,13 @@ void play(double seconds, int* games) {
     close_window(window);
 }
 
-CpuUse idle(double seconds) {
+Usage idle(double seconds) {
     MeasuredWindow* window = show_window(false);
     std::this_thread::sleep_for(std::chrono::duration<double>(kIdleWarmUp));
-    Snapshot first = Snapshot::Take();
+    Snapshot first = Snapshot::Take(window->Thread());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    Snapshot last = Snapshot::Take();
-    CpuUse use;
+    Snapshot last = Snapshot::Take(window->Thread());
+    Usage use;
     use.Add(first, last, window->Thread(), gLog.controlThread);
     close_window(window);
     return use;
@@ -247,7 +267,7 @@ int main(int argc, char** argv) {
     gLog.tickCostsUs.reserve(static_cast<size_t>(seconds * 2000) + 10000);
 
     BApplication application("application/x-vnd.varnok-bench-play");
-    CpuUse idleUse;
+    Usage idleUse;
     int games = 0;
     std::thread control([&] {
         gLog.controlThread = os_thread_id();
@@ -266,24 +286,51 @@ int main(int argc, char** argv) {
         bench::figure("whole-process CPU when idle", 100 * idleUse.process / idleUse.span, "%", 0.5,
                       bench::kUnder);
         idleUse.Print();
+        bench::info("wakes of the whole process per second, idle", idleUse.PerSecond(idleUse.wakes),
+                    "/s");
+        bench::info("  of the main thread", idleUse.PerSecond(idleUse.mainWakes), "/s");
+        bench::info("  of the game window thread", idleUse.PerSecond(idleUse.windowWakes), "/s");
         bench::info("peak resident memory, idle", peakMb, "MB");
         return 0;
     }
 
-    const CpuUse& use = gLog.cpu;
+    const Usage& use = gLog.use;
+    const double pulses = static_cast<double>(gLog.ticks) / gLog.tickSpan;
+    const double p99 = percentile(gLog.intervalsMs, 0.99);
+    const double cpu = 100 * use.process / use.span;
+    const double frames = use.PerSecond(use.frames);
     printf("Play on the real screen, %d games on fresh arenas (%.1f s of play measured):\n", games,
            gLog.tickSpan);
-    bench::figure("pulses delivered per second (1000 asked)",
-                  static_cast<double>(gLog.ticks) / gLog.tickSpan, "/s", 995, bench::kAtLeast);
+    bench::figure("pulses delivered per second (1000 asked)", pulses, "/s", bench::kPulsesPerSecond,
+                  bench::kAtLeast);
     bench::info("interval between ticks, p50", percentile(gLog.intervalsMs, 0.5), "ms");
-    bench::figure("interval between ticks, p99", percentile(gLog.intervalsMs, 0.99), "ms", 1.2,
-                  bench::kAtMost);
+    bench::figure("interval between ticks, p99", p99, "ms", bench::kIntervalP99Ms, bench::kAtMost);
     bench::info("interval between ticks, max", percentile(gLog.intervalsMs, 1.0), "ms");
-    bench::figure("whole-process CPU per second of play", 100 * use.process / use.span, "%", 3,
+    bench::figure("whole-process CPU per second of play", cpu, "%", bench::kPlayCpuPercent,
                   bench::kAtMost);
     use.Print();
     bench::info("one tick on the window thread, mean", mean(gLog.tickCostsUs), "us");
     bench::info("one tick on the window thread, p99", percentile(gLog.tickCostsUs, 0.99), "us");
-    bench::figure("peak resident memory", peakMb, "MB", 40, bench::kAtMost);
+    bench::info("wakes of the whole process per second", use.PerSecond(use.wakes), "/s");
+    bench::figure("wakes of the game window thread per second", use.PerSecond(use.windowWakes),
+                  "/s", bench::kWindowWakesPerSecond, bench::kAtMost);
+    bench::info("frames presented per second", frames, "/s");
+    bench::info("SDL_UpdateWindowSurfaceRects calls per frame", use.UpdatesPerFrame(), "");
+    bench::figure("wakes of the main thread per second (frames + 5 %)",
+                  use.PerSecond(use.mainWakes), "/s", frames * bench::kMainWakesPerFrame,
+                  bench::kAtMost);
+    bench::figure("peak resident memory", peakMb, "MB", bench::kPeakMemoryMb, bench::kAtMost);
+
+    bench::record("play.pulses", pulses);
+    bench::record("play.p99", p99);
+    bench::record("play.cpu", cpu);
+    bench::record("play.cpu_main", 100 * use.main / use.span);
+    bench::record("play.cpu_window", 100 * use.window / use.span);
+    bench::record("play.wakes", use.PerSecond(use.wakes));
+    bench::record("play.wakes_main", use.PerSecond(use.mainWakes));
+    bench::record("play.wakes_window", use.PerSecond(use.windowWakes));
+    bench::record("play.frames", frames);
+    bench::record("play.updates_per_frame", use.UpdatesPerFrame());
+    bench::record("play.memory", peakMb);
     return 0;
 }

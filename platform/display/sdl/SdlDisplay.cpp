@@ -1,4 +1,5 @@
 #include "SdlDisplay.h"
+#include "PresentCount.h"
 #include "SurfaceCopy.h"
 #include "X11Visual.h"
 
@@ -407,6 +408,7 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
                 SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
                                              static_cast<int>(flush.rects.size()));
         }
+        count_present(flushes.size());
         if (host.TakeWork())
             return;
 

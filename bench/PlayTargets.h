@@ -1,0 +1,22 @@
+// What play is judged by, in one run and as the median of the runs bench/run interleaves
+// with the floor: a process woken 1000 times a second and doing nothing else.
+#ifndef BENCH_PLAY_TARGETS_H
+#define BENCH_PLAY_TARGETS_H
+
+namespace bench {
+
+// Of the 1000 pulses a second asked.
+const double kPulsesPerSecond = 995;
+const double kIntervalP99Ms = 1.2;
+const double kPlayCpuPercent = 3;
+const double kPeakMemoryMb = 40;
+// The whole process while games run, to the floor.
+const double kCpuToFloor = 1.3;
+// The game window's thread, for its 1000 ticks a second.
+const double kWindowWakesPerSecond = 1010;
+// The main thread, to the frames it presents.
+const double kMainWakesPerFrame = 1.05;
+
+} // namespace bench
+
+#endif
