@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
     bench::figure("wakes of the game window thread per second", use.PerSecond(use.windowWakes),
                   "/s", bench::kWindowWakesPerSecond, bench::kAtMost);
     bench::info("frames presented per second", frames, "/s");
-    bench::info("SDL_UpdateWindowSurfaceRects calls per frame", use.UpdatesPerFrame(), "");
+    bench::info("window updates per frame", use.UpdatesPerFrame(), "");
     bench::figure("wakes of the main thread per second (frames + 5 %)",
                   use.PerSecond(use.mainWakes), "/s", frames * bench::kMainWakesPerFrame,
                   bench::kAtMost);

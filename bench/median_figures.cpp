@@ -70,8 +70,7 @@ int main() {
                   medians["play.wakes_window"], "/s", bench::kWindowWakesPerSecond, bench::kAtMost);
     bench::info("  to the floor", medians["play.wakes_window"] / floorWakes, "x");
     bench::info("frames presented per second", medians["play.frames"], "/s");
-    bench::info("SDL_UpdateWindowSurfaceRects calls per frame", medians["play.updates_per_frame"],
-                "");
+    bench::info("window updates per frame", medians["play.updates_per_frame"], "");
     bench::figure("wakes of the main thread per second (frames + 5 %)", medians["play.wakes_main"],
                   "/s", medians["play.frames"] * bench::kMainWakesPerFrame, bench::kAtMost);
     bench::info("  to the floor", medians["play.wakes_main"] / floorWakes, "x");
