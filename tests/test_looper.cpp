@@ -292,7 +292,8 @@ TEST(LooperQuit, FromAnotherThreadEndsTheThreadAndDeletesTheLooper) {
 
     EXPECT_TRUE(journal.destroyed);
     EXPECT_EQ(journal.destroyedOn, std::this_thread::get_id());
-    EXPECT_LT(ThreadCount(), running);
+    // The joined thread may linger in /proc for a moment after it has ended.
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() < running; }));
     for (const Entry& e : journal.Entries())
         EXPECT_NE(e.what, static_cast<uint32>('left'));
 }
