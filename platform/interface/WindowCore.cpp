@@ -283,7 +283,11 @@ void WindowCore::_PublishPaced() {
     bigtime_t interval = fDisplay != NULL ? fDisplay->FrameInterval() : 0;
     bigtime_t now = system_time();
     if (now - fLastPublish < interval) {
-        SetDeadline(fLastPublish + interval);
+        // Pulses at least as often as frames bring a message turn after the frame is due;
+        // only without them does the window wake for the frame itself.
+        bigtime_t pulses = PulseInterval();
+        SetDeadline(pulses > 0 && pulses <= interval ? B_INFINITE_TIMEOUT
+                                                     : fLastPublish + interval);
         return;
     }
     FlushCopies();

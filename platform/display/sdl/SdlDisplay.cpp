@@ -385,16 +385,9 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
                 // While frames keep coming the loop wakes once a frame by itself, and the
                 // windows' publishing needs to wake it no more.
                 fFramesFlowing = true;
-                fIdleFrame = false;
                 timeout = fFrameInterval;
             } else if (dirty || (fFramesFlowing && !due)) {
                 timeout = fFrameInterval - (now - fLastPresent);
-            } else if (fFramesFlowing && !fIdleFrame) {
-                // The windows publish once a frame on clocks of their own: a frame found
-                // empty is waited out once more before the windows must wake the loop.
-                fIdleFrame = true;
-                fLastPresent = now;
-                timeout = fFrameInterval;
             } else {
                 fFramesFlowing = false;
             }

@@ -98,7 +98,6 @@ private:
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
     bool fFramesFlowing = false;
-    bool fIdleFrame = false;
     bigtime_t fFrameInterval = 16667;
     // Screen pixels per pixel of a window's surface.
     int32 fScale = 1;
