@@ -539,60 +539,56 @@ TEST_F(WindowTest, DrawBitmapShowsTheBitmapThroughTheColourMapAfterEveryChange) 
     Close(window);
 }
 
-// On a screen that shows a new picture once a frame, the copies of many messages go out
-// together: the screen still ends up showing exactly what they drew, and a window where
-// nothing changed publishes nothing.
+// On a screen that shows a new picture once a frame, a window whose pulses come faster
+// publishes once a frame: the copies of many messages go out together, the screen still
+// ends up showing exactly what they drew, and the message that stops the pulses publishes.
 TEST_F(WindowTest, AFrameCarriesTheBitmapChangesOfManyMessagesAtOnce) {
     BPrivate::NullDisplay* display = BPrivate::NullDisplay::Current();
-    // So long that no frame falls due while the test runs, until it says so.
-    display->SetFrameInterval(3600 * 1000000LL);
     BitmapWindow* window = new BitmapWindow;
     const int32 kDots = 40;
-    for (int32 i = 0; i < kDots; i++) {
+    for (int32 i = 0; i < kDots + 1; i++) {
         window->steps.push_back([i](BView* draw, BView*) {
             draw->SetHighColor(0, 0, 255);
             draw->StrokeEllipse(BPoint(i, i % 30), 0, 0);
         });
     }
+    auto step = [&](int32 index) {
+        BMessage message('step');
+        message.AddInt32("step", index);
+        window->PostMessage(&message);
+    };
     window->Show();
     uint32 id = window->_Core()->DisplayId();
     ASSERT_TRUE(WaitFor([&] { return display->PublishCount(id) > 0; }));
+    // So long that no frame falls due while the test runs, until it says so.
+    display->SetFrameInterval(3600 * 1000000LL);
+    window->SetPulseRate(1000);
     ASSERT_TRUE(window->Drain());
     int32 published = display->PublishCount(id);
-    for (int32 step = 0; step < kDots; step++) {
-        BMessage message('step');
-        message.AddInt32("step", step);
-        window->PostMessage(&message);
-    }
+    for (int32 i = 0; i < kDots; i++)
+        step(i);
     ASSERT_TRUE(window->Drain());
     EXPECT_EQ(display->PublishCount(id), published) << "no frame was due";
     EXPECT_EQ(Screen(window, BitmapWindow::kLeft, BitmapWindow::kTop), 0xffffff);
 
-    // The next frame shows every change, in one publication.
+    // The next frame shows every change, in one publication, on the turn of a pulse.
     display->SetFrameInterval(0);
-    ASSERT_TRUE(window->Drain());
-    EXPECT_EQ(display->PublishCount(id), published + 1);
+    ASSERT_TRUE(WaitFor([&] { return display->PublishCount(id) > published; }));
     window->Lock();
     EXPECT_EQ(window->Mismatches(), "");
     window->Unlock();
-    ASSERT_TRUE(window->Drain());
-    EXPECT_EQ(display->PublishCount(id), published + 1) << "nothing changed, nothing published";
+    EXPECT_EQ(display->PublishCount(id), published + 1) << "nothing changed since";
 
-    // A change that no message follows still reaches the screen when its frame is due.
-    display->SetFrameInterval(100000);
-    window->steps.push_back(
-        [](BView* draw, BView*) { draw->FillRect(BRect(0, 0, 39, 29), B_SOLID_HIGH); });
-    for (int32 step : {kDots, kDots}) {
-        BMessage message('step');
-        message.AddInt32("step", step);
-        window->PostMessage(&message);
-    }
-    ASSERT_TRUE(WaitFor([&] {
-        window->Lock();
-        bool shown = window->Mismatches().empty() && window->done == kDots + 2;
-        window->Unlock();
-        return shown;
-    }));
+    // Stopping the pulses publishes what they left.
+    display->SetFrameInterval(3600 * 1000000LL);
+    step(kDots);
+    window->Lock();
+    window->SetPulseRate(0);
+    window->Unlock();
+    ASSERT_TRUE(window->Drain());
+    window->Lock();
+    EXPECT_EQ(window->Mismatches(), "");
+    window->Unlock();
     Close(window);
 }
 

@@ -128,12 +128,7 @@ bigtime_t LooperCore::PulseInterval() const {
 }
 
 bigtime_t LooperCore::NextDeadline() const {
-    bigtime_t pulse = fPulse.Running() && !fPulsePending ? fPulse.Deadline() : B_INFINITE_TIMEOUT;
-    return std::min(pulse, fDeadline);
-}
-
-void LooperCore::SetDeadline(bigtime_t when) {
-    fDeadline = when;
+    return fPulse.Running() && !fPulsePending ? fPulse.Deadline() : B_INFINITE_TIMEOUT;
 }
 
 void LooperCore::WaitForWork() {
@@ -172,13 +167,6 @@ void LooperCore::_QueueDuePulse() {
 void LooperCore::_Loop() {
     while (!fQuitting.load()) {
         WaitForWork();
-        if (fDeadline != B_INFINITE_TIMEOUT && system_time() >= fDeadline) {
-            fDeadline = B_INFINITE_TIMEOUT;
-            fLock.Lock();
-            if (!fQuitting.load() && fLooper != NULL)
-                DeadlinePassed();
-            fLock.UnlockFully();
-        }
         _QueueDuePulse();
         while (!fQuitting.load()) {
             BMessage* message = fLooper->MessageQueue()->NextMessage();

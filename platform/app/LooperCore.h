@@ -71,10 +71,6 @@ protected:
     virtual void WaitForWork();
     // Runs after each message, with the looper still locked.
     virtual void MessageTurnEnded() {}
-    // Runs with the looper locked once the deadline set last has passed, unless a message
-    // came first; the looper's thread only.
-    virtual void DeadlinePassed() {}
-    void SetDeadline(bigtime_t when);
     // The looper is about to be destroyed; it still exists.
     virtual void LooperGoing() {}
     // What a looper does when its last message ends with it destroyed.
@@ -103,8 +99,6 @@ private:
 
     PulseClock fPulse;
     bool fPulsePending = false;
-    // Touched by the looper's thread only.
-    bigtime_t fDeadline = B_INFINITE_TIMEOUT;
 
     std::vector<BHandler*> fHandlers;
 };

@@ -70,8 +70,8 @@ public:
     // changed. The display copies what it needs before returning.
     virtual void Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) = 0;
-    // How often the screen shows a new picture, in microseconds; windows publish no more
-    // often than that. 0: after every message.
+    // How often the screen shows a new picture, in microseconds: a window whose pulses come
+    // faster publishes no more often than that. 0: after every message.
     virtual bigtime_t FrameInterval() const = 0;
 };
 

@@ -280,29 +280,21 @@ void WindowCore::LooperGoing() {
 void WindowCore::_PublishPaced() {
     if (fPendingCopies.empty() && fChanged.empty())
         return;
-    bigtime_t interval = fDisplay != NULL ? fDisplay->FrameInterval() : 0;
+    bigtime_t frame = fDisplay != NULL ? fDisplay->FrameInterval() : 0;
+    bigtime_t pulses = PulseInterval();
     bigtime_t now = system_time();
-    if (now - fLastPublish < interval) {
-        // Pulses at least as often as frames bring a message turn after the frame is due;
-        // only without them does the window wake for the frame itself.
-        bigtime_t pulses = PulseInterval();
-        SetDeadline(pulses > 0 && pulses <= interval ? B_INFINITE_TIMEOUT
-                                                     : fLastPublish + interval);
+    // The turn of a later pulse publishes once the frame is due; the message that stops the
+    // pulses publishes at once.
+    if (pulses > 0 && pulses < frame && now - fLastPublish < frame)
         return;
-    }
     FlushCopies();
     Publish();
     fLastPublish = now;
-    SetDeadline(B_INFINITE_TIMEOUT);
 }
 
 void WindowCore::MessageTurnEnded() {
     fUpdatePosted.store(false);
     Update();
-    _PublishPaced();
-}
-
-void WindowCore::DeadlinePassed() {
     _PublishPaced();
 }
 

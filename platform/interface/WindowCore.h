@@ -86,8 +86,8 @@ public:
     void Changed(IntRect rect, bool foreign, const BView* by = NULL);
     uint64 ForeignPaints() const { return fForeignPaints; }
     // A copy of a bitmap to a view's place, done when the window next publishes: a bitmap
-    // that changes in a few pixels every message is expanded through the colour map once a
-    // frame, not once a message. Any other drawing, and the bitmap's end, do it first.
+    // that changes in a few pixels every pulse is expanded through the colour map once a
+    // frame, not once a pulse. Any other drawing, and the bitmap's end, do it first.
     void DeferCopy(BitmapState* source, const BView* view, int32 x, int32 y, IntRect clip);
     void FlushCopies();
     // The bitmap is going: its copies are done now.
@@ -98,7 +98,6 @@ public:
 
 protected:
     void MessageTurnEnded() override;
-    void DeadlinePassed() override;
     void LooperGoing() override;
 
 public:
@@ -108,7 +107,7 @@ public:
 private:
     void _Draw(BView* view, IntRect area, int32 originX, int32 originY);
     void _RestoreFromUnderneath(IntRect area);
-    // Publishes what changed, at most once a frame; what comes sooner waits for a deadline.
+    // Publishes what changed; a window whose pulses come faster than frames, once a frame.
     void _PublishPaced();
 
     struct PendingCopy {
