@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from xsession import BLACK, WHITE, Shot, free_display
+from xsession import BLACK, WHITE, Shot, free_display, stop
 
 GAME = (20, 30)  # the game window's content, on the screen
 SETTINGS = (100, 100)  # the settings window's content
@@ -188,12 +188,7 @@ def run(program):
         if game is not None and game.poll() is None:
             game.kill()
             game.wait()
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        stop(server)
 
 
 def main():
