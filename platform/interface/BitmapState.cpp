@@ -9,6 +9,9 @@ namespace BPrivate {
 
 static const size_t kChangeLimit = 64;
 static const size_t kCopyLimit = 8;
+static const size_t kFoldLimit = 8;
+// As many recent changes as there are places drawn at once (heads), with room to spare.
+static const size_t kMergeReach = 8;
 
 BitmapState::BitmapState(BRect bounds_, color_space space, bool acceptsViews_)
     : bounds(bounds_), acceptsViews(acceptsViews_) {
@@ -35,20 +38,28 @@ void BitmapState::Changed(IntRect rect) {
         return;
     std::lock_guard<std::mutex> guard(fLogMutex);
     fSerial++;
-    if (!fChanges.empty() && fChanges.back().rect.Contains(rect)) {
-        fChanges.back().serial = fSerial;
-        return;
+    // A change beside a recent one joins it as the newest, so each head's trail stays one
+    // entry and heads far apart stay apart; a copy that had seen the earlier part redoes it.
+    size_t reach = fChanges.size() > kMergeReach ? fChanges.size() - kMergeReach : 0;
+    for (size_t i = fChanges.size(); i-- > reach;) {
+        if (worth_merging(fChanges[i].rect, rect)) {
+            rect = rect.Union(fChanges[i].rect);
+            fChanges.erase(fChanges.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
     }
     fChanges.push_back(Change{fSerial, rect});
     if (fChanges.size() > kChangeLimit) {
-        // Fold the older half into one change: a copy may redo a little more than it
-        // needs, never less.
+        // Fold the older half into a few changes as new as its newest: a copy may redo a
+        // little more than it needs, never less.
         size_t half = fChanges.size() / 2;
-        Change folded{fChanges[half - 1].serial, IntRect()};
+        uint64 serial = fChanges[half - 1].serial;
+        std::vector<IntRect> areas;
         for (size_t i = 0; i < half; i++)
-            folded.rect = folded.rect.Union(fChanges[i].rect);
+            add_area(areas, fChanges[i].rect, kFoldLimit);
         fChanges.erase(fChanges.begin(), fChanges.begin() + static_cast<ptrdiff_t>(half));
-        fChanges.insert(fChanges.begin(), folded);
+        for (const IntRect& area : areas)
+            fChanges.insert(fChanges.begin(), Change{serial, area});
     }
 }
 

@@ -48,9 +48,13 @@ struct IntRect {
     BRect ToBRect() const { return BRect(left, top, right, bottom); }
 };
 
+// Pixels a rectangle covering both would cover beyond the two.
+int64 merge_waste(const IntRect& a, const IntRect& b);
+// Whether two changed areas are better handled as the one rectangle around both.
+bool worth_merging(const IntRect& a, const IntRect& b);
 // Adds a rectangle to a list of changed areas: one already covered is dropped, two that
-// lie close are merged when their union costs few extra pixels, and past `limit` the
-// list becomes its union.
+// lie close are merged, and past `limit` the two that waste least together are merged
+// until the list fits.
 void add_area(std::vector<IntRect>& areas, IntRect rect, size_t limit = 16);
 
 // A coordinate as a pixel index: pixel centres are whole numbers, so a coordinate belongs

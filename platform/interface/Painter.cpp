@@ -10,57 +10,6 @@
 
 namespace BPrivate {
 
-const int32 kCoordinateLimit = 1 << 28;
-
-int32 pixel_of(float coordinate) {
-    if (std::isnan(coordinate))
-        return 0;
-    double rounded = std::floor(static_cast<double>(coordinate) + 0.5);
-    if (rounded > kCoordinateLimit)
-        return kCoordinateLimit;
-    if (rounded < -kCoordinateLimit)
-        return -kCoordinateLimit;
-    return static_cast<int32>(rounded);
-}
-
-static int64 area_of(const IntRect& r) {
-    return r.IsValid() ? static_cast<int64>(r.Width()) * r.Height() : 0;
-}
-
-void add_area(std::vector<IntRect>& areas, IntRect rect, size_t limit) {
-    if (!rect.IsValid())
-        return;
-    for (;;) {
-        bool merged = false;
-        for (auto it = areas.begin(); it != areas.end(); ++it) {
-            if (it->Contains(rect))
-                return;
-            IntRect both = it->Union(rect);
-            // Merging is worth it while the union wastes little: a few rows of pixels.
-            if (area_of(both) <= area_of(*it) + area_of(rect) + 64) {
-                rect = both;
-                areas.erase(it);
-                merged = true;
-                break;
-            }
-        }
-        if (!merged)
-            break;
-    }
-    areas.push_back(rect);
-    if (areas.size() > limit) {
-        IntRect all;
-        for (const IntRect& r : areas)
-            all = all.Union(r);
-        areas.assign(1, all);
-    }
-}
-
-IntRect pixels_of(BRect rect) {
-    return IntRect(pixel_of(rect.left), pixel_of(rect.top), pixel_of(rect.right),
-                   pixel_of(rect.bottom));
-}
-
 Painter::Painter(const Surface& target, IntRect clip)
     : fTarget(target), fClip(clip.Intersect(target.Bounds())), fPattern(B_SOLID_HIGH) {}
 
