@@ -8,11 +8,12 @@
 #include <InterfaceDefs.h>
 #include <Rect.h>
 
+#include <vector>
+
 class BBitmap;
 class BWindow;
 
 namespace BPrivate {
-class ViewTree;
 class WindowCore;
 struct IntRect;
 } // namespace BPrivate
@@ -176,7 +177,6 @@ public:
 private:
     friend class BWindow;
     friend class BBitmap;
-    friend class BPrivate::ViewTree;
 
     BView(const BView&) = delete;
     BView& operator=(const BView&) = delete;
@@ -193,9 +193,7 @@ private:
     uint32 fResizingMode;
     uint32 fFlags;
     BView* fParent;
-    BView** fChildren;
-    int32 fChildCount;
-    int32 fChildCapacity;
+    std::vector<BView*> fChildren;
     BWindow* fWindow;
     BBitmap* fBitmap;
     int32 fHideLevel;

@@ -26,23 +26,15 @@ void BButton::Draw(BRect) {
 }
 
 void BButton::MouseDown(BPoint where) {
-    if (!IsEnabled())
-        return;
-    BPrivate::PressTracker{fArmed, fInside}.Down(Bounds(), where);
-    Invalidate();
+    BPrivate::PressTracker{fArmed, fInside}.Down(this, where);
 }
 
 void BButton::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (BPrivate::PressTracker{fArmed, fInside}.Moved(Bounds(), where))
-        Invalidate();
+    BPrivate::PressTracker{fArmed, fInside}.Moved(this, where);
 }
 
 void BButton::MouseUp(BPoint where) {
-    if (!fArmed)
-        return;
-    bool clicked = BPrivate::PressTracker{fArmed, fInside}.Up(Bounds(), where);
-    Invalidate();
-    if (clicked)
+    if (BPrivate::PressTracker{fArmed, fInside}.Up(this, where))
         Invoke();
 }
 

@@ -43,23 +43,15 @@ void BCheckBox::_Toggle() {
 }
 
 void BCheckBox::MouseDown(BPoint where) {
-    if (!IsEnabled())
-        return;
-    BPrivate::PressTracker{fArmed, fInside}.Down(Bounds(), where);
-    Invalidate();
+    BPrivate::PressTracker{fArmed, fInside}.Down(this, where);
 }
 
 void BCheckBox::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (BPrivate::PressTracker{fArmed, fInside}.Moved(Bounds(), where))
-        Invalidate();
+    BPrivate::PressTracker{fArmed, fInside}.Moved(this, where);
 }
 
 void BCheckBox::MouseUp(BPoint where) {
-    if (!fArmed)
-        return;
-    bool clicked = BPrivate::PressTracker{fArmed, fInside}.Up(Bounds(), where);
-    Invalidate();
-    if (clicked)
+    if (BPrivate::PressTracker{fArmed, fInside}.Up(this, where))
         _Toggle();
 }
 

@@ -1,6 +1,7 @@
 #include <Font.h>
 
 #include "TextEngine.h"
+#include "Utf8.h"
 
 #include <cstring>
 

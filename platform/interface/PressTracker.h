@@ -1,9 +1,10 @@
-// A press on a button-like control: armed by a mouse-down inside, following the pointer
-// out and back in, and a click only when it is released inside.
+// A press on a button-like control: armed by a mouse-down inside an enabled control,
+// following the pointer out and back in (the control redraws as it crosses), and a click
+// only when it is released inside.
 #ifndef PRESS_TRACKER_H
 #define PRESS_TRACKER_H
 
-#include <Rect.h>
+#include <Control.h>
 
 namespace BPrivate {
 
@@ -11,24 +12,27 @@ struct PressTracker {
     bool& armed;
     bool& inside;
 
-    void Down(BRect bounds, BPoint where) {
+    void Down(BControl* control, BPoint where) {
+        if (!control->IsEnabled())
+            return;
         armed = true;
-        inside = bounds.Contains(where);
+        inside = control->Bounds().Contains(where);
+        control->Invalidate();
     }
-    // Whether the pointer crossed the edge, so the control looks different.
-    bool Moved(BRect bounds, BPoint where) {
-        if (!armed || bounds.Contains(where) == inside)
-            return false;
+    void Moved(BControl* control, BPoint where) {
+        if (!armed || control->Bounds().Contains(where) == inside)
+            return;
         inside = !inside;
-        return true;
+        control->Invalidate();
     }
     // Whether the press was a click.
-    bool Up(BRect bounds, BPoint where) {
+    bool Up(BControl* control, BPoint where) {
         if (!armed)
             return false;
         armed = false;
         inside = false;
-        return bounds.Contains(where);
+        control->Invalidate();
+        return control->Bounds().Contains(where);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "TextEditor.h"
 
-#include "TextEngine.h"
+#include "Utf8.h"
 
 namespace BPrivate {
 

@@ -34,10 +34,6 @@ public:
                                                    uint16 face) = 0;
 };
 
-// Text made safe to hand to a font: stray and invalid bytes of UTF-8 become U+FFFD and
-// embedded NULs end nothing, so any bytes can be drawn and measured.
-std::string valid_utf8(const char* text, int32 length);
-
 } // namespace BPrivate
 
 #endif

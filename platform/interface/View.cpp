@@ -6,9 +6,10 @@
 #include "BitmapState.h"
 #include "Painter.h"
 #include "TextEngine.h"
+#include "Utf8.h"
 #include "WindowCore.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 using BPrivate::IntRect;
@@ -18,21 +19,20 @@ using BPrivate::pixels_of;
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags), fParent(NULL),
-      fChildren(NULL), fChildCount(0), fChildCapacity(0), fWindow(NULL), fBitmap(NULL),
-      fHideLevel(0), fHighColor(make_color(0, 0, 0)), fLowColor(make_color(255, 255, 255)),
-      fViewColor(make_color(255, 255, 255)), fDrawingMode(B_OP_COPY), fPenSize(1) {}
+      fWindow(NULL), fBitmap(NULL), fHideLevel(0), fHighColor(make_color(0, 0, 0)),
+      fLowColor(make_color(255, 255, 255)), fViewColor(make_color(255, 255, 255)),
+      fDrawingMode(B_OP_COPY), fPenSize(1) {}
 
 BView::~BView() {
     if (fParent != NULL)
         fParent->RemoveChild(this);
     else if (fBitmap != NULL)
         fBitmap->RemoveChild(this);
-    while (fChildCount > 0) {
-        BView* child = fChildren[fChildCount - 1];
+    while (!fChildren.empty()) {
+        BView* child = fChildren.back();
         RemoveChild(child);
         delete child;
     }
-    free(fChildren);
 }
 
 void BView::AttachedToWindow() {}
@@ -122,22 +122,7 @@ void BView::Hide() {
 void BView::AddChild(BView* child, BView* before) {
     if (child == NULL || child == this || child->fParent != NULL || child->fBitmap != NULL)
         return;
-    int32 at = fChildCount;
-    for (int32 i = 0; i < fChildCount; i++) {
-        if (fChildren[i] == before)
-            at = i;
-    }
-    if (fChildCount == fChildCapacity) {
-        int32 capacity = fChildCapacity == 0 ? 4 : fChildCapacity * 2;
-        void* grown = realloc(fChildren, sizeof(void*) * static_cast<size_t>(capacity));
-        if (grown == NULL)
-            abort();
-        fChildren = static_cast<BView**>(grown);
-        fChildCapacity = capacity;
-    }
-    memmove(fChildren + at + 1, fChildren + at, sizeof(void*) * (fChildCount - at));
-    fChildren[at] = child;
-    fChildCount++;
+    fChildren.insert(std::find(fChildren.begin(), fChildren.end(), before), child);
     child->fParent = this;
     if (fWindow != NULL || fBitmap != NULL)
         child->_Attach(fWindow, fBitmap);
@@ -149,13 +134,9 @@ bool BView::RemoveChild(BView* child) {
         return false;
     child->Invalidate();
     child->_Detach();
-    for (int32 i = 0; i < fChildCount; i++) {
-        if (fChildren[i] == child) {
-            memmove(fChildren + i, fChildren + i + 1, sizeof(void*) * (fChildCount - i - 1));
-            fChildCount--;
-            break;
-        }
-    }
+    auto it = std::find(fChildren.begin(), fChildren.end(), child);
+    if (it != fChildren.end())
+        fChildren.erase(it);
     child->fParent = NULL;
     return true;
 }
@@ -169,17 +150,17 @@ bool BView::RemoveSelf() {
 }
 
 int32 BView::CountChildren() const {
-    return fChildCount;
+    return static_cast<int32>(fChildren.size());
 }
 
 BView* BView::ChildAt(int32 index) const {
-    return index >= 0 && index < fChildCount ? fChildren[index] : NULL;
+    return index >= 0 && index < CountChildren() ? fChildren[static_cast<size_t>(index)] : NULL;
 }
 
 BView* BView::NextSibling() const {
     if (fParent == NULL)
         return NULL;
-    for (int32 i = 0; i + 1 < fParent->fChildCount; i++) {
+    for (size_t i = 0; i + 1 < fParent->fChildren.size(); i++) {
         if (fParent->fChildren[i] == this)
             return fParent->fChildren[i + 1];
     }
@@ -189,7 +170,7 @@ BView* BView::NextSibling() const {
 BView* BView::PreviousSibling() const {
     if (fParent == NULL)
         return NULL;
-    for (int32 i = 1; i < fParent->fChildCount; i++) {
+    for (size_t i = 1; i < fParent->fChildren.size(); i++) {
         if (fParent->fChildren[i] == this)
             return fParent->fChildren[i - 1];
     }
@@ -201,8 +182,8 @@ BView* BView::FindView(const char* name) const {
         return NULL;
     if (Name() != NULL && strcmp(Name(), name) == 0)
         return const_cast<BView*>(this);
-    for (int32 i = 0; i < fChildCount; i++) {
-        if (BView* found = fChildren[i]->FindView(name))
+    for (BView* child : fChildren) {
+        if (BView* found = child->FindView(name))
             return found;
     }
     return NULL;
@@ -215,7 +196,8 @@ void BView::_Attach(BWindow* window, BBitmap* bitmap) {
         window->AddHandler(this);
         AttachedToWindow();
     }
-    for (int32 i = 0; i < fChildCount; i++)
+    // Hooks may add or remove siblings meanwhile.
+    for (size_t i = 0; i < fChildren.size(); i++)
         fChildren[i]->_Attach(window, bitmap);
     if (window != NULL)
         AllAttached();
@@ -225,7 +207,7 @@ void BView::_Detach() {
     // Copies still to be done to this view are done while it is in its window.
     if (fWindow != NULL)
         fWindow->_Core()->FlushCopies();
-    for (int32 i = 0; i < fChildCount; i++)
+    for (size_t i = 0; i < fChildren.size(); i++)
         fChildren[i]->_Detach();
     if (fWindow != NULL) {
         DetachedFromWindow();
@@ -280,7 +262,7 @@ void BView::ResizeTo(float width, float height) {
         fParent->Invalidate(fFrame);
     fFrame.right = fFrame.left + width;
     fFrame.bottom = fFrame.top + height;
-    for (int32 i = 0; i < fChildCount; i++) {
+    for (size_t i = 0; i < fChildren.size(); i++) {
         BView* child = fChildren[i];
         uint32 mode = child->fResizingMode;
         BRect frame = child->fFrame;

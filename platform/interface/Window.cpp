@@ -61,7 +61,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 
     BView* top = new BView(Bounds(), "top view", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
     top->SetViewColor(216, 216, 216);
-    fWindowCore->top = top;
+    fWindowCore->topView = top;
     top->_Attach(this, NULL);
     // Views that want pulses get them twice a second unless the window says otherwise.
     SetPulseRate(500000);
@@ -71,12 +71,12 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 }
 
 BWindow::~BWindow() {
-    if (BPrivate::WindowStack* stack = fWindowCore->Stack())
-        stack->Gone(fWindowCore);
-    BView* top = fWindowCore->top;
+    // A window deleted without quitting has not left yet.
+    fWindowCore->LeaveStack();
+    BView* top = fWindowCore->topView;
     top->_Detach();
     delete top;
-    fWindowCore->top = NULL;
+    fWindowCore->topView = NULL;
     fWindowCore->focus = NULL;
     // Last: while the application still lists the window, its end waits for this
     // destructor, so the display outlives the window's use of it.
@@ -113,7 +113,7 @@ static BView* view_at(BView* view, BPoint point) {
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     switch (message->what) {
     case B_PULSE: {
-        each_view(fWindowCore->top, [](BView* view) {
+        each_view(fWindowCore->topView, [](BView* view) {
             if ((view->Flags() & B_PULSE_NEEDED) != 0 && !view->IsHidden())
                 view->Pulse();
         });
@@ -155,7 +155,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
             fWindowCore->menuTracker->_TrackMouse(message->what, where);
             return;
         }
-        BView* under = view_at(fWindowCore->top, where);
+        BView* under = view_at(fWindowCore->topView, where);
         BView* target = fWindowCore->mouseCapture != NULL ? fWindowCore->mouseCapture : under;
         if (message->what == B_MOUSE_DOWN)
             fWindowCore->mouseCapture = under;
@@ -180,7 +180,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         if (!active && fWindowCore->menuTracker != NULL)
             fWindowCore->menuTracker->_CloseMenus();
         WindowActivated(active);
-        each_view(fWindowCore->top, [active](BView* view) { view->WindowActivated(active); });
+        each_view(fWindowCore->topView, [active](BView* view) { view->WindowActivated(active); });
         return;
     }
     case WindowCore::kUpdateCode:
@@ -202,7 +202,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
 // when a window hid (a second click on a button that hides it) must not act.
 bool BWindow::_InputBlocked() const {
     BPrivate::WindowStack* stack = fWindowCore->Stack();
-    return fWindowCore->showLevel > 0 || (stack != NULL && stack->Blocks(fWindowCore));
+    return fWindowCore->hideLevel > 0 || (stack != NULL && stack->Blocks(fWindowCore));
 }
 
 bool BWindow::_HandleMenuKey(BMessage* message, const char* bytes) {
@@ -235,8 +235,8 @@ bool BWindow::QuitRequested() {
 void BWindow::Quit() {
     if (!fWindowCore->Lock().IsLockedByCaller())
         fWindowCore->Lock().Lock();
-    if (fWindowCore->showLevel <= 0) {
-        fWindowCore->showLevel = 1;
+    if (fWindowCore->hideLevel <= 0) {
+        fWindowCore->hideLevel = 1;
         if (BPrivate::WindowStack* stack = fWindowCore->Stack())
             stack->Hidden(fWindowCore);
     }
@@ -251,9 +251,9 @@ void BWindow::FrameResized(float, float) {}
 
 void BWindow::Show() {
     fWindowCore->Lock().Lock();
-    bool wasHidden = fWindowCore->showLevel > 0;
-    fWindowCore->showLevel--;
-    if (wasHidden && fWindowCore->showLevel <= 0) {
+    bool wasHidden = fWindowCore->hideLevel > 0;
+    fWindowCore->hideLevel--;
+    if (wasHidden && fWindowCore->hideLevel <= 0) {
         if (!fWindowCore->IsRunning())
             Run();
         // Once the thread runs, this posts the update that draws the window; a bare
@@ -267,8 +267,8 @@ void BWindow::Show() {
 
 void BWindow::Hide() {
     fWindowCore->Lock().Lock();
-    bool wasShown = fWindowCore->showLevel <= 0;
-    fWindowCore->showLevel++;
+    bool wasShown = fWindowCore->hideLevel <= 0;
+    fWindowCore->hideLevel++;
     if (wasShown) {
         if (BPrivate::WindowStack* stack = fWindowCore->Stack())
             stack->Hidden(fWindowCore);
@@ -286,23 +286,23 @@ void BWindow::Minimize(bool minimize) {
 void BWindow::Zoom() {}
 
 void BWindow::AddChild(BView* child, BView* before) {
-    fWindowCore->top->AddChild(child, before);
+    fWindowCore->topView->AddChild(child, before);
 }
 
 bool BWindow::RemoveChild(BView* child) {
-    return fWindowCore->top->RemoveChild(child);
+    return fWindowCore->topView->RemoveChild(child);
 }
 
 int32 BWindow::CountChildren() const {
-    return fWindowCore->top->CountChildren();
+    return fWindowCore->topView->CountChildren();
 }
 
 BView* BWindow::ChildAt(int32 index) const {
-    return fWindowCore->top->ChildAt(index);
+    return fWindowCore->topView->ChildAt(index);
 }
 
 BView* BWindow::FindView(const char* name) const {
-    BView* top = fWindowCore->top;
+    BView* top = fWindowCore->topView;
     for (int32 i = 0; i < top->CountChildren(); i++) {
         if (BView* found = top->ChildAt(i)->FindView(name))
             return found;
@@ -311,7 +311,7 @@ BView* BWindow::FindView(const char* name) const {
 }
 
 BView* BWindow::FindView(BPoint point) const {
-    return view_at(fWindowCore->top, point);
+    return view_at(fWindowCore->topView, point);
 }
 
 BView* BWindow::CurrentFocus() const {
@@ -355,7 +355,7 @@ void BWindow::ResizeTo(float width, float height) {
     frame.bottom = frame.top + height;
     fWindowCore->SetFrame(frame);
     fWindowCore->ResizeSurface(frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
-    fWindowCore->top->ResizeTo(width, height);
+    fWindowCore->topView->ResizeTo(width, height);
 }
 
 void BWindow::ResizeBy(float dx, float dy) {
@@ -411,7 +411,7 @@ uint32 BWindow::Workspaces() const {
 }
 
 bool BWindow::IsHidden() const {
-    return fWindowCore->showLevel > 0;
+    return fWindowCore->hideLevel > 0;
 }
 
 bool BWindow::IsActive() const {

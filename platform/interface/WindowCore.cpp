@@ -69,7 +69,7 @@ static void collect_navigable(BView* view, std::vector<BView*>& out) {
 
 void WindowCore::Navigate(BView* from, bool forward) {
     std::vector<BView*> views;
-    collect_navigable(top, views);
+    collect_navigable(topView, views);
     if (views.empty())
         return;
     // A view inside a navigable one (the field of a text control) stands for its owner.
@@ -95,7 +95,7 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
     fSurface.bytesPerRow = width * 4;
     fUnder = Surface();
     std::vector<uint32>().swap(fUnderPixels);
-    fForeignPaints++;
+    fUntrackedPaints++;
     Invalidate(fSurface.Bounds());
 }
 
@@ -145,12 +145,12 @@ void WindowCore::_RestoreFromUnderneath(IntRect area) {
     Changed(area, true);
 }
 
-void WindowCore::Changed(IntRect rect, bool foreign, const BView* by) {
+void WindowCore::Changed(IntRect rect, bool untracked, const BView* by) {
     if (!rect.IsValid())
         return;
     fChanges++;
-    if (foreign)
-        fForeignPaints++;
+    if (untracked)
+        fUntrackedPaints++;
     add_area(fChanged, rect);
     // An update draws the open menu last anyway.
     if (popup != NULL && by != popup && !fInUpdate) {
@@ -178,7 +178,7 @@ void WindowCore::FlushCopies() {
     for (const PendingCopy& copy : copies) {
         BitmapState* source = copy.source;
         // Only what changed since the last copy to this same place is expanded again.
-        BitmapState::Copy place{this, copy.view, copy.x, copy.y, copy.clip, fForeignPaints, 0};
+        BitmapState::Copy place{this, copy.view, copy.x, copy.y, copy.clip, fUntrackedPaints, 0};
         const Surface* under = Underneath(copy.view);
         for (const IntRect& part : source->PartsToCopy(place)) {
             Painter painter(fSurface, copy.clip);
@@ -204,13 +204,13 @@ void WindowCore::FlushCopiesOf(const BitmapState* source) {
 
 void WindowCore::Update() {
     FlushCopies();
-    if (fInvalid.empty() || updatesDisabled > 0 || showLevel > 0 || top == NULL)
+    if (fInvalid.empty() || updatesDisabled > 0 || hideLevel > 0 || topView == NULL)
         return;
     std::vector<IntRect> invalid;
     invalid.swap(fInvalid);
     fInUpdate = true;
     for (const IntRect& area : invalid)
-        _Draw(top, area, 0, 0);
+        _Draw(topView, area, 0, 0);
     fInUpdate = false;
     fUpdating = false;
     if (fUnderClosing) {
@@ -225,15 +225,15 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
         return;
     BRect frame = view->Frame();
     int32 left = originX + pixel_of(frame.left);
-    int32 top_ = originY + pixel_of(frame.top);
+    int32 top = originY + pixel_of(frame.top);
     IntRect visible = area.Intersect(
-        IntRect(left, top_, left + pixel_of(frame.Width()), top_ + pixel_of(frame.Height())));
+        IntRect(left, top, left + pixel_of(frame.Width()), top + pixel_of(frame.Height())));
     if (!visible.IsValid())
         return;
 
     BRect bounds = view->Bounds();
-    BRect update = visible.Offset(-left, -top_).ToBRect().OffsetByCopy(bounds.LeftTop());
-    bool draws = (view->Flags() & B_WILL_DRAW) != 0 || view == top;
+    BRect update = visible.Offset(-left, -top).ToBRect().OffsetByCopy(bounds.LeftTop());
+    bool draws = (view->Flags() & B_WILL_DRAW) != 0 || view == topView;
     if (draws) {
         fUpdating = true;
         fUpdateClip = visible;
@@ -252,7 +252,7 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
             _RestoreFromUnderneath(visible);
     }
     int32 childOriginX = left - pixel_of(bounds.left);
-    int32 childOriginY = top_ - pixel_of(bounds.top);
+    int32 childOriginY = top - pixel_of(bounds.top);
     for (int32 i = 0; i < view->CountChildren(); i++)
         _Draw(view->ChildAt(i), visible, childOriginX, childOriginY);
     if (draws) {
@@ -266,15 +266,20 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
 void WindowCore::Publish() {
     if (fChanged.empty())
         return;
-    if (fDisplay != NULL && showLevel <= 0)
+    if (fDisplay != NULL && hideLevel <= 0)
         fDisplay->Publish(fDisplayId, fSurface, fChanged);
     fChanged.clear();
 }
 
 void WindowCore::LooperGoing() {
     // The stack lets go while the window still exists: it may be posting to it.
-    if (fStack != NULL)
+    LeaveStack();
+}
+
+void WindowCore::LeaveStack() {
+    if (fStack != NULL && !fLeftStack)
         fStack->Gone(this);
+    fLeftStack = true;
 }
 
 void WindowCore::_PublishPaced() {

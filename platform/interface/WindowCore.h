@@ -31,6 +31,8 @@ public:
     // existed then, or NULL.
     Display* TheDisplay() const { return fDisplay; }
     WindowStack* Stack() const { return fStack; }
+    // The window is going: it is no longer shown, active or given input. Once.
+    void LeaveStack();
     // How the display names this window.
     uint32 DisplayId() const { return fDisplayId; }
     // Whether the display has a native window for it; guarded by the stack.
@@ -48,7 +50,7 @@ public:
     const uint32 flags;
     const uint32 workspaces;
 
-    BView* top = NULL;
+    BView* topView = NULL;
     BView* focus = NULL;
     BMenuBar* keyMenuBar = NULL;
     // While a menu is open: the bar that tracks it, and the menu shown above every view.
@@ -64,8 +66,9 @@ public:
     // BView's own Draw, which draws nothing, was called.
     void BaseDrawCalled() { fBaseDraw = true; }
     bool active = false;
-    // Read by other windows' threads, which must know whether a modal window is up.
-    std::atomic<int32> showLevel{1};
+    // Hides not yet undone by a show: above 0 the window is hidden. Read by other windows'
+    // threads, which must know whether a modal window is up.
+    std::atomic<int32> hideLevel{1};
     // The view that took a mouse press gets the moves and the release.
     BView* mouseCapture = NULL;
     int32 updatesDisabled = 0;
@@ -81,10 +84,10 @@ public:
     bool NeedsUpdate() const { return !fInvalid.empty(); }
     void Update();
     // Pixels of the surface changed by drawing; the changes go to the display at the end
-    // of the message. `foreign` is any drawing but a tracked copy of a bitmap. Drawing
-    // under an open menu brings the menu back on top at the end of the message.
-    void Changed(IntRect rect, bool foreign, const BView* by = NULL);
-    uint64 ForeignPaints() const { return fForeignPaints; }
+    // of the message. `untracked` is any drawing but a tracked copy of a bitmap: a copy
+    // made before it redoes all of its bitmap. Drawing under an open menu brings the menu
+    // back on top at the end of the message.
+    void Changed(IntRect rect, bool untracked, const BView* by = NULL);
     // A copy of a bitmap to a view's place, done when the window next publishes: a bitmap
     // that changes in a few pixels every pulse is expanded through the colour map once a
     // frame, not once a pulse. Any other drawing, and the bitmap's end, do it first.
@@ -122,6 +125,7 @@ private:
 
     Display* fDisplay;
     WindowStack* fStack;
+    bool fLeftStack = false;
     const uint32 fDisplayId;
     mutable std::mutex fSettingsMutex;
     std::string fTitle;
@@ -131,7 +135,8 @@ private:
     std::vector<uint32> fPixels;
     std::vector<IntRect> fInvalid;
     std::vector<IntRect> fChanged;
-    uint64 fForeignPaints = 0;
+    // Drawing the copies of bitmaps do not track, counted.
+    uint64 fUntrackedPaints = 0;
     uint64 fChanges = 0;
     // The surface as the views left it, while a menu is open and until the update after it
     // closed.

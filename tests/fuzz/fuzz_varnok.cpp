@@ -263,7 +263,7 @@ private:
 
     bool SettingsShown() {
         bool shown = false;
-        WithWindow(kSettingsTitle, [&](WindowCore* core) { shown = core->showLevel.load() <= 0; });
+        WithWindow(kSettingsTitle, [&](WindowCore* core) { shown = core->hideLevel.load() <= 0; });
         return shown;
     }
 

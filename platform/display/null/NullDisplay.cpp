@@ -1,7 +1,6 @@
 #include "NullDisplay.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace BPrivate {
 
@@ -51,19 +50,7 @@ void NullDisplay::Publish(uint32 window, const Surface& surface,
                           const std::vector<IntRect>& changed) {
     std::lock_guard<std::mutex> guard(fMutex);
     Screen& screen = fScreens[window];
-    if (screen.width != surface.width || screen.height != surface.height) {
-        screen.width = surface.width;
-        screen.height = surface.height;
-        screen.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0xffffffffu);
-    }
-    for (IntRect rect : changed) {
-        rect = rect.Intersect(surface.Bounds());
-        for (int32 y = rect.top; y <= rect.bottom; y++) {
-            memcpy(&screen.pixels[static_cast<size_t>(y) * screen.width + rect.left],
-                   surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4,
-                   static_cast<size_t>(rect.Width()) * 4);
-        }
-    }
+    screen.picture.Take(surface, changed, 0xffffffffu);
     screen.publishes++;
 }
 
@@ -76,9 +63,12 @@ int32 NullDisplay::PublishCount(uint32 window) const {
 int32 NullDisplay::PixelAt(uint32 window, int32 x, int32 y) const {
     std::lock_guard<std::mutex> guard(fMutex);
     auto it = fScreens.find(window);
-    if (it == fScreens.end() || x < 0 || y < 0 || x >= it->second.width || y >= it->second.height)
+    if (it == fScreens.end())
         return -1;
-    return static_cast<int32>(it->second.pixels[static_cast<size_t>(y) * it->second.width + x] &
+    const Picture& picture = it->second.picture;
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height)
+        return -1;
+    return static_cast<int32>(picture.pixels[static_cast<size_t>(y) * picture.width + x] &
                               0xffffff);
 }
 

@@ -4,6 +4,7 @@
 #define NULL_DISPLAY_H
 
 #include "../Display.h"
+#include "../Picture.h"
 
 #include <atomic>
 #include <map>
@@ -45,9 +46,7 @@ public:
 
 private:
     struct Screen {
-        int32 width = 0;
-        int32 height = 0;
-        std::vector<uint32> pixels;
+        Picture picture;
         int32 publishes = 0;
     };
     std::atomic<bigtime_t> fFrameInterval{0};

@@ -2,7 +2,7 @@
 
 #include <InterfaceDefs.h>
 
-#include "../../interface/TextEngine.h"
+#include "../../interface/Utf8.h"
 
 #include <cstring>
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace BPrivate {
@@ -157,25 +156,11 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
     {
         std::lock_guard<std::mutex> guard(fMutex);
         Native& native = fWindows[window];
-        if (native.width != surface.width || native.height != surface.height) {
-            native.width = surface.width;
-            native.height = surface.height;
-            native.pixels.assign(static_cast<size_t>(surface.width) * surface.height, 0);
-        }
         // The main thread sleeps until the next frame is due only while something waits
         // to be shown; the first change after a frame wakes it, later ones need not.
         wake = native.dirty.empty();
-        for (IntRect rect : changed) {
-            rect = rect.Intersect(surface.Bounds());
-            if (!rect.IsValid())
-                continue;
-            for (int32 y = rect.top; y <= rect.bottom; y++) {
-                memcpy(&native.pixels[static_cast<size_t>(y) * native.width + rect.left],
-                       surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4,
-                       static_cast<size_t>(rect.Width()) * 4);
-            }
+        for (const IntRect& rect : native.picture.Take(surface, changed, 0))
             add_area(native.dirty, rect, 32);
-        }
         wake = wake && !native.dirty.empty() && !fFramesFlowing;
     }
     if (wake)
@@ -267,7 +252,7 @@ void SdlDisplay::_Apply(Request& request) {
                 fail("cannot draw in a window", unshowable.c_str());
         }
         native.shown = true;
-        native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+        native.dirty.assign(1, IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
         _Focus(native);
         break;
     }
@@ -304,7 +289,8 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
         Native& native = entry.second;
         if (!native.shown || native.dirty.empty() || native.window == NULL)
             continue;
-        PublishedPixels picture{native.pixels.data(), native.width, native.height, native.width};
+        const Picture& shown = native.picture;
+        PublishedPixels picture{shown.pixels.data(), shown.width, shown.height, shown.width};
         Flush flush{native.window, native.presenter.get(), {}};
         if (flush.presenter != NULL) {
             flush.rects = flush.presenter->Copy(picture, native.dirty, fScale);
@@ -344,13 +330,15 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
             return;
         if (fSystem.NeedsFrame(event.window)) {
             Native& native = fWindows[id];
-            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+            native.dirty.assign(1,
+                                IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
         }
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             Native& native = fWindows[id];
-            native.dirty.assign(1, IntRect(0, 0, native.width - 1, native.height - 1));
+            native.dirty.assign(1,
+                                IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
             return;
         }
         case SDL_WINDOWEVENT_MOVED:

@@ -5,6 +5,7 @@
 #define SDL_DISPLAY_H
 
 #include "../Display.h"
+#include "../Picture.h"
 #include "EventTranslator.h"
 #include "WindowSystem.h"
 #include "X11Presenter.h"
@@ -41,9 +42,7 @@ private:
         SDL_Window* window = NULL;
         uint32 sdlId = 0;
         bool shown = false;
-        int32 width = 0;
-        int32 height = 0;
-        std::vector<uint32> pixels;
+        Picture picture;
         std::vector<IntRect> dirty;
         // On X11 the picture goes out without SDL's window surface; elsewhere through it.
         std::unique_ptr<X11Presenter> presenter;

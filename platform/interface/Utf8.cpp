@@ -1,4 +1,4 @@
-#include "TextEngine.h"
+#include "Utf8.h"
 
 namespace BPrivate {
 
