@@ -36,10 +36,10 @@ def arena_points():
 
 
 class Depth(unittest.TestCase):
-    def start(self, depth):
-        shots = os.path.join(SHOTS_ROOT, "depth-%d" % depth)
+    def start(self, depth, xvfb_args=()):
+        shots = os.path.join(SHOTS_ROOT, "depth-%d%s" % (depth, "".join(xvfb_args)))
         shutil.rmtree(shots, ignore_errors=True)
-        session = Session(PROGRAM, shots, depth=depth)
+        session = Session(PROGRAM, shots, xvfb_args=xvfb_args, depth=depth)
         self.addCleanup(session.close)
         self.shots = shots
         return session
@@ -67,8 +67,8 @@ class Depth(unittest.TestCase):
                                      + self.keep(current, "unsettled"))
             previous = current
 
-    def play(self, depth):
-        session = self.start(depth)
+    def play(self, depth, xvfb_args=()):
+        session = self.start(depth, xvfb_args)
         session.find_window()
         self.assertEqual(session.window_origin(), ((CONTENT_X, CONTENT_Y), (CONTENT_W, CONTENT_H)),
                          "content area's screen position and size")
@@ -123,6 +123,10 @@ class Depth(unittest.TestCase):
 
     def test_30_bits(self):
         self.play(30)
+
+    def test_24_bits_without_shared_memory(self):
+        # Large updates then go through the socket, as to a server on another machine.
+        self.play(24, ("-extension", "MIT-SHM"))
 
     def test_8_bits_with_a_palette_exits_with_one(self):
         session = self.start(8)

@@ -1,6 +1,7 @@
 // Puts a window's picture on an X11 screen without waiting for the server: the picture is
 // kept in the window's own pixel format, and each frame's changed rectangles are sent with
 // XPutImage and flushed, where SDL's window surface would wait for a round trip each time.
+// Large updates go through memory shared with a local server instead, with one round trip.
 #ifndef X11_PRESENTER_H
 #define X11_PRESENTER_H
 
@@ -30,6 +31,7 @@ public:
 private:
     X11Presenter() = default;
     bool _Fit(int width, int height);
+    void _Release();
 
     struct Handles;
     std::unique_ptr<Handles> fX;
