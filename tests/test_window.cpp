@@ -114,6 +114,12 @@ public:
     }
 };
 
+std::string Hex(int32 rgb) {
+    char text[16];
+    snprintf(text, sizeof(text), "%06x", rgb);
+    return text;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { fApp = new BApplication("application/x-vnd.test-window"); }
@@ -415,6 +421,97 @@ TEST_F(WindowTest, DrawingInAShownWindowReachesTheScreen) {
     EXPECT_EQ(Screen(window, 10, 20), 0xff0000);
     EXPECT_EQ(Screen(window, 30, 39), background);
     window->Quit();
+}
+
+// A view that paints all of itself, and past its edges, whatever part needs drawing: the
+// update alone keeps the paint inside the parts that were invalidated.
+TEST_F(WindowTest, AnUpdateRedrawsOnlyTheInvalidatedParts) {
+    const BRect kFrame(10, 20, 49, 59);
+    const int32 kBefore = 0x0000ff, kAfter = 0xff0000;
+    struct Primitive {
+        const char* name;
+        std::function<void(BView*, BBitmap*)> paint;
+    };
+    const Primitive primitives[] = {
+        {"a filled rectangle", [](BView* v, BBitmap*) { v->FillRect(BRect(-5, -5, 60, 60)); }},
+        {"a filled ellipse", [](BView* v, BBitmap*) { v->FillEllipse(BPoint(20, 20), 40, 40); }},
+        {"lines",
+         [](BView* v, BBitmap*) {
+             for (int32 y = -2; y < 42; y++)
+                 v->StrokeLine(BPoint(-10, y), BPoint(50, y));
+         }},
+        {"a bitmap",
+         [](BView* v, BBitmap* bitmap) {
+             BView* pen = bitmap->ChildAt(0);
+             bitmap->Lock();
+             pen->SetHighColor(v->HighColor());
+             pen->FillRect(bitmap->Bounds());
+             pen->Sync();
+             bitmap->Unlock();
+             v->DrawBitmap(bitmap, BPoint(-3, -3));
+         }},
+    };
+    // In the view's coordinates; each case's rectangles are invalidated in one go.
+    const std::vector<BRect> invalidated[] = {
+        {BRect(0, 0, 9, 9)},
+        {BRect(0, 15, 39, 24)},
+        {BRect(20, 20, 20, 20)},
+        {BRect(30, 30, 80, 80)},
+        {BRect(0, 0, 4, 4), BRect(35, 35, 39, 39)},
+    };
+    for (const Primitive& primitive : primitives) {
+        for (const std::vector<BRect>& rects : invalidated) {
+            std::string what = std::string(primitive.name) + ", " + std::to_string(rects.size()) +
+                               " rectangle(s) from (" +
+                               std::to_string(static_cast<int32>(rects[0].left)) + "," +
+                               std::to_string(static_cast<int32>(rects[0].top)) + ")";
+            ProbeWindow* window = new ProbeWindow;
+            BBitmap bitmap(BRect(0, 0, 45, 45), B_CMAP8, true);
+            bitmap.AddChild(new BView(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0));
+            ViewLog log;
+            ProbeView* view = new ProbeView(kFrame, "painter", B_WILL_DRAW, &log);
+            std::atomic<int32> colour{kBefore};
+            view->onDraw = [&](ProbeView* self) {
+                self->SetHighColor(colour >> 16, (colour >> 8) & 0xff, colour & 0xff);
+                primitive.paint(self, &bitmap);
+            };
+            window->AddChild(view);
+            window->Show();
+            ASSERT_TRUE(WaitFor([&] { return Screen(window, 49, 59) == kBefore; })) << what;
+            ASSERT_TRUE(window->Drain());
+
+            window->Lock();
+            colour = kAfter;
+            for (const BRect& rect : rects)
+                view->Invalidate(rect);
+            window->Unlock();
+            ASSERT_TRUE(WaitFor([&] {
+                return Screen(window, 10 + static_cast<int32>(rects.back().left),
+                              20 + static_cast<int32>(rects.back().top)) == kAfter;
+            })) << what;
+            ASSERT_TRUE(window->Drain());
+
+            window->Lock();
+            int32 wrong = 0;
+            for (int32 y = 0; y < 40; y++) {
+                for (int32 x = 0; x < 40; x++) {
+                    bool inside = false;
+                    for (const BRect& rect : rects)
+                        inside = inside || rect.Contains(BPoint(x, y));
+                    int32 want = inside ? kAfter : kBefore;
+                    int32 got = Screen(window, 10 + x, 20 + y);
+                    if (got != want && wrong++ == 0)
+                        ADD_FAILURE() << what << ": at (" << x << "," << y << ") of the view "
+                                      << Hex(got) << ", want " << Hex(want);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << what;
+            // Nothing spilled out of the view either.
+            EXPECT_NE(Screen(window, 9, 20), kAfter) << what;
+            EXPECT_NE(Screen(window, 50, 59), kAfter) << what;
+            window->Quit();
+        }
+    }
 }
 
 // Copies an 8-bit bitmap to the screen after each step; each step draws into the bitmap
