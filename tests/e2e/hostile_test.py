@@ -1,8 +1,9 @@
 """The real program in a hostile setting: no display, no fonts, signals, and a display that
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 
-Usage: hostile_test.py PROGRAM [unittest arguments]
-Needs Xvfb, xdotool and ImageMagick's import; not python3-xlib.
+Usage: hostile_test.py PROGRAM SHOTS_DIR [unittest arguments]
+Each case's working folder, with the program's stderr, is left in SHOTS_DIR/hostile/<test
+name>/. Needs Xvfb, xdotool and ImageMagick's import; not python3-xlib.
 """
 
 import os
@@ -10,13 +11,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 from xsession import BLACK, DEADLINE, WHITE, Shot, free_display, wait_for
 
-PROGRAM = None
+PROGRAM = SHOTS_ROOT = None
 
 
 def environment(**changes):
@@ -38,8 +38,9 @@ class Case(unittest.TestCase):
     """Starts X servers and the program, and tears down whatever it started."""
 
     def setUp(self):
-        self.scratch = tempfile.mkdtemp(prefix="varnok-hostile-")
-        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.scratch = os.path.join(SHOTS_ROOT, "hostile", self._testMethodName)
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        os.makedirs(self.scratch)
 
     def start_server(self):
         number, server = free_display()
@@ -213,9 +214,9 @@ class LostDisplay(Case):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv[1])
+    PROGRAM, SHOTS_ROOT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     # Started in the background by a shell, this script inherits an ignored SIGINT and would
     # pass it on; a program keeps a signal ignored that it was started with.
     if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
@@ -223,4 +224,4 @@ if __name__ == "__main__":
     for tool in ("Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
             sys.exit(tool + " is missing: run scripts/install-deps")
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
