@@ -39,8 +39,9 @@ package: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
+# The long random-input run, with the seeds it drew printed: a failing one replays.
 soak: build
-	@ctest --test-dir $(BUILD) --output-on-failure -L soak
+	@ctest --test-dir $(BUILD) --verbose -L soak
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address,undefined >/dev/null
