@@ -2,8 +2,8 @@
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 
 Usage: hostile_test.py PROGRAM SHOTS_DIR [unittest arguments]
-Each case's working folder, with the program's stderr, is left in SHOTS_DIR/hostile/<test
-name>/. Needs Xvfb, xdotool and ImageMagick's import; not python3-xlib.
+The program's stderr is left in SHOTS_DIR/hostile/<test name>/. Needs Xvfb, xdotool and
+ImageMagick's import; not python3-xlib.
 """
 
 import os
@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -38,9 +39,13 @@ class Case(unittest.TestCase):
     """Starts X servers and the program, and tears down whatever it started."""
 
     def setUp(self):
-        self.scratch = os.path.join(SHOTS_ROOT, "hostile", self._testMethodName)
-        shutil.rmtree(self.scratch, ignore_errors=True)
-        os.makedirs(self.scratch)
+        # The working folder is short-lived and has a short path: a Wayland socket in it
+        # must fit in 108 bytes.
+        self.scratch = tempfile.mkdtemp(prefix="varnok-hostile-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.shots = os.path.join(SHOTS_ROOT, "hostile", self._testMethodName)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
 
     def start_server(self):
         number, server = free_display()
@@ -49,7 +54,7 @@ class Case(unittest.TestCase):
         return server
 
     def start_program(self, env):
-        self.stderr_path = os.path.join(self.scratch, "stderr")
+        self.stderr_path = os.path.join(self.shots, "stderr")
         with open(self.stderr_path, "wb") as err:
             self.program = subprocess.Popen([PROGRAM], env=env, cwd=self.scratch,
                                             stdin=subprocess.DEVNULL,
