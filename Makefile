@@ -39,8 +39,9 @@ package: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
+# The long random-input run, with the seeds it drew printed: a failing one replays.
 soak: build
-	@ctest --test-dir $(BUILD) --output-on-failure -L soak
+	@ctest --test-dir $(BUILD) --verbose -L soak
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address,undefined >/dev/null
@@ -56,9 +57,13 @@ test-tsan: deps
 leaks: build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
+# The C++ everywhere (tests/ and bench/ have their own .clang-tidy), and the Python of the
+# end-to-end and leak runs.
 lint: configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
-	@git ls-files 'platform/*.cpp' 'src/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' | \
+		xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py')
 	@echo "lint: clean"
 
 bench: deps

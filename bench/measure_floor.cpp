@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     std::mutex mutex;
     std::condition_variable signal;
     std::unique_lock<std::mutex> guard(mutex);
-    const long deadlines = static_cast<long>(seconds * 1000 + 0.5);
+    const long deadlines = std::lround(seconds * 1000);
 
     Clock::time_point deadline = wake(signal, guard, Clock::now(), kWarmUp);
     Sample first = Sample::Take();

@@ -1,6 +1,8 @@
 // The arena bitmap: what colorat reads, and that drawing reaches it.
 #include <gtest/gtest.h>
 
+#include "support/Arena.h"
+
 #include "GameView.h"
 #include "Physics.h"
 
@@ -12,22 +14,12 @@
 
 namespace {
 
-const BRect kArena(0, 0, 600, 417);
-
-// An arena as the game window makes it, with its draw view attached.
-struct Arena {
-    GameBitmap bitmap{kArena, B_CMAP8, true, false};
-    BView* draw = new BView(kArena, "Draw View", B_FOLLOW_ALL_SIDES, 0);
-
-    Arena() { bitmap.AddChild(draw); }
-
-    uint8* Byte(int x, int y) {
-        return static_cast<uint8*>(bitmap.Bits()) + bitmap.BytesPerRow() * y + x;
-    }
-};
+uint8* Byte(ArenaBitmap& arena, int x, int y) {
+    return static_cast<uint8*>(arena.bitmap.Bits()) + arena.bitmap.BytesPerRow() * y + x;
+}
 
 TEST(ArenaBitmap, StartsAsBackgroundEverywhere) {
-    Arena arena;
+    ArenaBitmap arena;
     for (BPoint corner : {BPoint(0, 0), BPoint(600, 0), BPoint(0, 417), BPoint(600, 417)})
         EXPECT_EQ(arena.bitmap.colorat(corner), WHITE) << corner.x << "," << corner.y;
     int stray = 0;
@@ -40,7 +32,7 @@ TEST(ArenaBitmap, StartsAsBackgroundEverywhere) {
 TEST(ArenaBitmap, EveryGameColourIsAnObstacle) {
     const rgb_color colours[] = {BLUE, PURPLE, YELLOW, GREEN, RED, BLACK};
     for (int i = 0; i < 6; i++) {
-        Arena arena;
+        ArenaBitmap arena;
         ASSERT_TRUE(arena.bitmap.Lock());
         arena.draw->SetHighColor(colours[i]);
         arena.draw->StrokeEllipse(BPoint(300, 200), 0, 0, B_SOLID_HIGH);
@@ -52,10 +44,10 @@ TEST(ArenaBitmap, EveryGameColourIsAnObstacle) {
 }
 
 TEST(ArenaBitmap, BorderIsAnObstacleAndItsInsideIsNot) {
-    Arena arena;
+    ArenaBitmap arena;
     ASSERT_TRUE(arena.bitmap.Lock());
     arena.draw->SetHighColor(BLACK);
-    arena.draw->StrokeRect(BRect(20, 20, 580, 393), B_SOLID_HIGH);
+    arena.draw->StrokeRect(kBorder, B_SOLID_HIGH);
     arena.draw->Sync();
     arena.bitmap.Unlock();
 
@@ -66,12 +58,12 @@ TEST(ArenaBitmap, BorderIsAnObstacleAndItsInsideIsNot) {
 }
 
 TEST(ArenaBitmap, FractionsTruncateToThePixelTheyAreIn) {
-    Arena arena;
+    ArenaBitmap arena;
     // Neighbours differ, so rounding to any of them shows.
-    *arena.Byte(10, 5) = 1;
-    *arena.Byte(11, 5) = 2;
-    *arena.Byte(10, 6) = 3;
-    *arena.Byte(11, 6) = 4;
+    *Byte(arena, 10, 5) = 1;
+    *Byte(arena, 11, 5) = 2;
+    *Byte(arena, 10, 6) = 3;
+    *Byte(arena, 11, 6) = 4;
     EXPECT_EQ(arena.bitmap.colorat(BPoint(10.7f, 5.9f)), arena.bitmap.colorat(BPoint(10, 5)));
     EXPECT_EQ(arena.bitmap.colorat(BPoint(10.7f, 5.9f)), 1);
     EXPECT_EQ(arena.bitmap.colorat(BPoint(11.0f, 5.99f)), 2);
@@ -79,7 +71,7 @@ TEST(ArenaBitmap, FractionsTruncateToThePixelTheyAreIn) {
 }
 
 TEST(ArenaBitmap, RowsStepByBytesPerRowNotByWidth) {
-    Arena arena;
+    ArenaBitmap arena;
     ASSERT_GT(arena.bitmap.BytesPerRow(), 601) << "unpadded rows cannot show a stride bug";
     uint8* bits = static_cast<uint8*>(arena.bitmap.Bits());
     // Where a width-based stride would land for (0,1): padding at the end of row 0.
@@ -93,13 +85,13 @@ TEST(ArenaBitmap, RowsStepByBytesPerRowNotByWidth) {
     };
     const Probe probes[] = {{600, 0, 11}, {0, 417, 12}, {600, 417, 13}, {123, 45, 14}};
     for (const Probe& p : probes)
-        *arena.Byte(p.x, p.y) = p.value;
+        *Byte(arena, p.x, p.y) = p.value;
     for (const Probe& p : probes)
         EXPECT_EQ(arena.bitmap.colorat(BPoint(p.x, p.y)), p.value) << p.x << "," << p.y;
 }
 
 TEST(ArenaBitmap, PointsOffTheBitmapAreObstacles) {
-    Arena arena;
+    ArenaBitmap arena;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const BPoint outside[] = {

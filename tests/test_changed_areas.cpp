@@ -1,17 +1,129 @@
-// The bookkeeping of changed areas: what a copy of a bitmap must redo, and the lists of
-// areas a window publishes. Nothing changed may be left out, and changes far apart must
-// not grow into the rectangle around them all.
+// The bookkeeping of changed areas: the lists a window publishes and a display copies
+// (covered rectangles dropped, near ones merged, past the limit the closest two merged,
+// never a lost one), and what a copy of a bitmap must redo. Changes far apart must not grow
+// into the rectangle around them all.
 #include "interface/BitmapState.h"
+#include "interface/IntRect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <set>
 #include <utility>
+#include <vector>
 
-using BPrivate::BitmapState;
-using BPrivate::IntRect;
+namespace BPrivate {
+
+void PrintTo(const IntRect& r, std::ostream* out) {
+    *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+} // namespace BPrivate
 
 namespace {
+
+using BPrivate::add_area;
+using BPrivate::BitmapState;
+using BPrivate::IntRect;
+using Areas = std::vector<IntRect>;
+
+Areas Sorted(Areas areas) {
+    std::sort(areas.begin(), areas.end(), [](const IntRect& a, const IntRect& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    return areas;
+}
+
+// A 10x10 square with its corner at (x, y).
+IntRect Square(int32 x, int32 y) {
+    return IntRect(x, y, x + 9, y + 9);
+}
+
+// `count` squares on a row, 30 pixels apart: too far apart to merge.
+Areas Apart(int32 count) {
+    Areas squares;
+    for (int32 i = 0; i < count; i++)
+        squares.push_back(Square(30 * i, 0));
+    return squares;
+}
+
+struct AreaCase {
+    const char* name;
+    Areas added;
+    size_t limit;
+    Areas want;
+};
+
+TEST(ChangedAreas, DropMergeAndBoundTheList) {
+    const AreaCase cases[] = {
+        {"one", {Square(0, 0)}, 16, {Square(0, 0)}},
+        {"an empty rectangle is no change", {IntRect(5, 5, 4, 9), IntRect(0, 3, 9, 2)}, 16, {}},
+        {"a covered one is dropped", {Square(0, 0), IntRect(2, 2, 5, 5)}, 16, {Square(0, 0)}},
+        {"a covering one takes the other's place",
+         {IntRect(2, 2, 5, 5), Square(0, 0)},
+         16,
+         {Square(0, 0)}},
+        {"neighbours merge", {Square(0, 0), Square(10, 0)}, 16, {IntRect(0, 0, 19, 9)}},
+        // Their union wastes 60 pixels of the rows between them, then 70.
+        {"six rows apart merge", {Square(0, 0), Square(0, 16)}, 16, {IntRect(0, 0, 9, 25)}},
+        {"seven rows apart stay apart",
+         {Square(0, 0), Square(0, 17)},
+         16,
+         {Square(0, 0), Square(0, 17)}},
+        {"one between two far apart joins all three",
+         {Square(0, 0), Square(20, 0), IntRect(10, 0, 19, 9)},
+         16,
+         {IntRect(0, 0, 29, 9)}},
+        {"up to the limit each stays apart", Apart(16), 16, Apart(16)},
+        {"past the limit the two that waste least merge", Apart(17), 16,
+         [] {
+             Areas want = Apart(17);
+             want.erase(want.begin(), want.begin() + 2);
+             want.push_back(IntRect(0, 0, 39, 9));
+             return want;
+         }()},
+        {"a smaller limit", Apart(3), 2, {IntRect(0, 0, 39, 9), Square(60, 0)}},
+        {"after a merge more are added apart",
+         {Square(0, 0), Square(30, 0), Square(60, 0), Square(0, 100)},
+         2,
+         {IntRect(0, 0, 69, 9), Square(0, 100)}},
+    };
+    for (const AreaCase& c : cases) {
+        Areas areas;
+        for (const IntRect& rect : c.added)
+            add_area(areas, rect, c.limit);
+        EXPECT_EQ(Sorted(areas), Sorted(c.want)) << c.name;
+    }
+}
+
+// However the rectangles come, every pixel added stays in the list, which never grows
+// past its limit.
+TEST(ChangedAreas, NoPixelIsEverLost) {
+    for (size_t limit : {1, 4, 16}) {
+        Areas areas;
+        Areas added;
+        for (int32 i = 0; i < 40; i++) {
+            // A scatter of sizes and places, some overlapping, some far apart.
+            int32 x = (i * 37) % 200, y = (i * 53) % 150;
+            IntRect rect(x, y, x + i % 7, y + (i * 3) % 11);
+            added.push_back(rect);
+            add_area(areas, rect, limit);
+            ASSERT_LE(areas.size(), limit);
+            for (const IntRect& earlier : added) {
+                for (int32 py = earlier.top; py <= earlier.bottom; py++) {
+                    for (int32 px = earlier.left; px <= earlier.right; px++) {
+                        bool covered =
+                            std::any_of(areas.begin(), areas.end(),
+                                        [&](const IntRect& a) { return a.Contains(px, py); });
+                        ASSERT_TRUE(covered) << "limit " << limit << ": pixel (" << px << "," << py
+                                             << ") lost after adding " << i + 1;
+                    }
+                }
+            }
+        }
+    }
+}
 
 int64 area_of(const std::vector<IntRect>& areas) {
     int64 total = 0;
@@ -57,9 +169,7 @@ BitmapState::Copy place_in_window() {
                              IntRect(0, 0, 600, 417),    0,    0};
 }
 
-} // namespace
-
-TEST(ChangedAreasTest, ACopyRedoesEveryChangeSinceTheLastAndLittleElse) {
+TEST(ChangedAreas, ACopyRedoesEveryChangeSinceTheLastAndLittleElse) {
     struct Case {
         const char* name;
         int32 ticks;
@@ -95,16 +205,16 @@ TEST(ChangedAreasTest, ACopyRedoesEveryChangeSinceTheLastAndLittleElse) {
     }
 }
 
-TEST(ChangedAreasTest, PastItsLimitAListMergesTheClosestAreasAndLosesNone) {
+TEST(ChangedAreas, PastItsLimitAListMergesTheClosestAreasAndLosesNone) {
     std::vector<IntRect> areas;
     // Four clusters of dots far apart, more dots than the list holds.
     const int32 corners[4][2] = {{10, 10}, {500, 10}, {10, 400}, {500, 400}};
     for (int32 i = 0; i < 40; i++) {
         const int32* corner = corners[i % 4];
-        BPrivate::add_area(areas,
-                           IntRect(corner[0] + (i / 4) * 9, corner[1] + (i % 3) * 9,
-                                   corner[0] + (i / 4) * 9, corner[1] + (i % 3) * 9),
-                           8);
+        add_area(areas,
+                 IntRect(corner[0] + (i / 4) * 9, corner[1] + (i % 3) * 9, corner[0] + (i / 4) * 9,
+                         corner[1] + (i % 3) * 9),
+                 8);
     }
     ASSERT_LE(areas.size(), 8u);
     for (int32 i = 0; i < 40; i++) {
@@ -116,3 +226,5 @@ TEST(ChangedAreasTest, PastItsLimitAListMergesTheClosestAreasAndLosesNone) {
         EXPECT_TRUE(r.Width() < 200 && r.Height() < 200)
             << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
 }
+
+} // namespace

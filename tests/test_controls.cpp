@@ -14,13 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using BPrivate::TextEditor;
@@ -222,37 +219,6 @@ TEST(TextEditor, CaretNeverSplitsACharacter) {
 // ---------------------------------------------------------------------------------------
 // Controls in a running window.
 
-const uint32 kSync = 'sync';
-
-class ControlWindow : public BWindow {
-public:
-    ControlWindow() : BWindow(BRect(50, 50, 349, 249), "controls", B_TITLED_WINDOW, 0) {}
-
-    void MessageReceived(BMessage* message) override {
-        if (message->what == kSync) {
-            syncs++;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> guard(fMutex);
-            fCodes.push_back(message->what);
-        }
-        BWindow::MessageReceived(message);
-    }
-    std::vector<uint32> TakeCodes() {
-        std::lock_guard<std::mutex> guard(fMutex);
-        std::vector<uint32> codes;
-        codes.swap(fCodes);
-        return codes;
-    }
-
-    std::atomic<int> syncs{0};
-
-private:
-    std::mutex fMutex;
-    std::vector<uint32> fCodes;
-};
-
 // Takes every key and calls no base: Tab stays here.
 class KeyEater : public BView {
 public:
@@ -265,7 +231,7 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(be_app, nullptr);
-        w = new ControlWindow;
+        w = new RecordingWindow(BRect(50, 50, 349, 249), "controls");
         text = new BTextControl(BRect(10, 10, 200, 30), "text", "Name", "", NULL);
         button = new BButton(BRect(10, 40, 90, 65), "button", "Push", new BMessage('push'));
         check = new BCheckBox(BRect(10, 70, 90, 90), "check", "Tick", new BMessage('tick'));
@@ -275,7 +241,7 @@ protected:
         w->AddChild(button);
         w->AddChild(check);
         w->Show();
-        Drain();
+        w->Drain();
         w->TakeCodes();
     }
     void TearDown() override {
@@ -283,34 +249,7 @@ protected:
         w->Quit();
     }
 
-    // Returns once everything posted so far, and what handling it posted, is handled.
-    void Drain() {
-        for (int round = 0; round < 2; round++) {
-            int before = w->syncs;
-            w->PostMessage(kSync);
-            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
-        }
-    }
-
-    void Key(const char* bytes, int32 modifiers = 0) {
-        BMessage message(B_KEY_DOWN);
-        message.AddString("bytes", bytes);
-        message.AddInt32("modifiers", modifiers);
-        w->PostMessage(&message);
-    }
-    void Ctrl(const char* bytes) { Key(bytes, B_CONTROL_KEY | B_COMMAND_KEY); }
-    void Mouse(uint32 what, BPoint where, int32 buttons, int32 clicks = 1) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", buttons);
-        message.AddInt32("clicks", clicks);
-        message.AddInt32("modifiers", 0);
-        w->PostMessage(&message);
-    }
-    void Click(BPoint where, int32 clicks = 1) {
-        Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON, clicks);
-        Mouse(B_MOUSE_UP, where, 0, clicks);
-    }
+    void Ctrl(const char* bytes) { w->Key(bytes, B_CONTROL_KEY | B_COMMAND_KEY); }
 
     std::string Text() {
         w->Lock();
@@ -358,7 +297,7 @@ protected:
         return value;
     }
 
-    ControlWindow* w = NULL;
+    RecordingWindow* w = NULL;
     BTextControl* text = NULL;
     BButton* button = NULL;
     BCheckBox* check = NULL;
@@ -367,41 +306,41 @@ protected:
 
 TEST_F(ControlsTest, TypingEditsTheFocusedField) {
     Focus(text);
-    Key("a");
-    Key("b");
-    Key("\xc3\xa9");
-    Drain();
+    w->Key("a");
+    w->Key("b");
+    w->Key("\xc3\xa9");
+    w->Drain();
     EXPECT_EQ(Text(), "ab\xc3\xa9");
-    Key("\x08");
-    Drain();
+    w->Key("\x08");
+    w->Drain();
     EXPECT_EQ(Text(), "ab");
     char left[] = {B_LEFT_ARROW, 0};
-    Key(left);
-    Key("x");
-    Drain();
+    w->Key(left);
+    w->Key("x");
+    w->Drain();
     EXPECT_EQ(Text(), "axb");
     char home[] = {B_HOME, 0};
     char end[] = {B_END, 0};
-    Key(home);
-    Key("<");
-    Key(end);
-    Key(">");
-    Drain();
+    w->Key(home);
+    w->Key("<");
+    w->Key(end);
+    w->Key(">");
+    w->Drain();
     EXPECT_EQ(Text(), "<axb>");
     // Shift+Left twice from the end, then typing, replaces the two.
-    Key(left, B_SHIFT_KEY);
-    Key(left, B_SHIFT_KEY);
-    Key("-");
-    Drain();
+    w->Key(left, B_SHIFT_KEY);
+    w->Key(left, B_SHIFT_KEY);
+    w->Key("-");
+    w->Drain();
     EXPECT_EQ(Text(), "<ax-");
     Ctrl("a");
-    Key("z");
-    Drain();
+    w->Key("z");
+    w->Drain();
     EXPECT_EQ(Text(), "z");
     // Control characters other than the editing keys type nothing.
-    Key("\x1b");
-    Key("\x05");
-    Drain();
+    w->Key("\x1b");
+    w->Key("\x05");
+    w->Drain();
     EXPECT_EQ(Text(), "z");
 }
 
@@ -410,24 +349,24 @@ TEST_F(ControlsTest, CopyAndPasteGoThroughTheClipboard) {
     Focus(text);
     BPrivate::SystemClipboard::SetText("before");
     Ctrl("c"); // nothing selected: the clipboard keeps its text
-    Drain();
+    w->Drain();
     EXPECT_EQ(BPrivate::SystemClipboard::Text(), "before");
     Ctrl("a");
     Ctrl("c");
-    Drain();
+    w->Drain();
     EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello");
     EXPECT_EQ(Text(), "hello");
 
     BPrivate::SystemClipboard::SetText(" world\n");
     char end[] = {B_END, 0};
-    Key(end);
+    w->Key(end);
     Ctrl("v");
-    Drain();
+    w->Drain();
     EXPECT_EQ(Text(), "hello world");
 
     Ctrl("a");
     Ctrl("x");
-    Drain();
+    w->Drain();
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello world");
 }
@@ -438,8 +377,8 @@ TEST_F(ControlsTest, SetTextCopiesAndTextFollowsEditing) {
     buffer[0] = 'X';
     EXPECT_EQ(Text(), "abc");
     Focus(text);
-    Key("d");
-    Drain();
+    w->Key("d");
+    w->Drain();
     EXPECT_EQ(Text(), "abcd");
     SetText(NULL);
     EXPECT_EQ(Text(), "");
@@ -447,48 +386,48 @@ TEST_F(ControlsTest, SetTextCopiesAndTextFollowsEditing) {
 
 TEST_F(ControlsTest, EnterPostsOnlyAMessageThatWasGiven) {
     Focus(text);
-    Key("a");
-    Key("\n");
-    Drain();
+    w->Key("a");
+    w->Key("\n");
+    w->Drain();
     EXPECT_TRUE(w->TakeCodes().empty());
     EXPECT_EQ(Text(), "a");
 
     w->Lock();
     text->SetMessage(new BMessage('entr'));
     w->Unlock();
-    Key("\n");
-    Drain();
+    w->Key("\n");
+    w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'entr'});
 }
 
 TEST_F(ControlsTest, MousePlacesTheCaretDragsSelectAndADoubleClickTakesAWord) {
     SetText("hello world");
-    Click(FieldPoint(2));
-    Key("X");
-    Drain();
+    w->Click(FieldPoint(2));
+    w->Key("X");
+    w->Drain();
     EXPECT_EQ(Text(), "heXllo world");
     EXPECT_EQ(Focused(), text->TextView());
 
     SetText("hello world");
     BPoint from = FieldPoint(1);
     BPoint to = FieldPoint(4);
-    Mouse(B_MOUSE_DOWN, from, B_PRIMARY_MOUSE_BUTTON);
-    Mouse(B_MOUSE_MOVED, to, B_PRIMARY_MOUSE_BUTTON);
-    Mouse(B_MOUSE_UP, to, 0);
+    w->Mouse(B_MOUSE_DOWN, from, B_PRIMARY_MOUSE_BUTTON);
+    w->Mouse(B_MOUSE_MOVED, to, B_PRIMARY_MOUSE_BUTTON);
+    w->Mouse(B_MOUSE_UP, to, 0);
     // Moving after the release selects nothing more.
-    Mouse(B_MOUSE_MOVED, FieldPoint(10), 0);
-    Key("_");
-    Drain();
+    w->Mouse(B_MOUSE_MOVED, FieldPoint(10), 0);
+    w->Key("_");
+    w->Drain();
     EXPECT_EQ(Text(), "h_o world");
 
     SetText("hello world");
     BPoint inWorld = FieldPoint(8);
-    Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 1);
-    Mouse(B_MOUSE_UP, inWorld, 0, 1);
-    Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 2);
-    Mouse(B_MOUSE_UP, inWorld, 0, 2);
-    Key("there");
-    Drain();
+    w->Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 1);
+    w->Mouse(B_MOUSE_UP, inWorld, 0, 1);
+    w->Mouse(B_MOUSE_DOWN, inWorld, B_PRIMARY_MOUSE_BUTTON, 2);
+    w->Mouse(B_MOUSE_UP, inWorld, 0, 2);
+    w->Key("there");
+    w->Drain();
     EXPECT_EQ(Text(), "hello there");
 }
 
@@ -497,9 +436,9 @@ TEST_F(ControlsTest, AClickOnTheLabelFocusesTheField) {
     w->Lock();
     BPoint label(text->Frame().left + 2, text->Frame().top + 10);
     w->Unlock();
-    Click(label);
-    Key("q");
-    Drain();
+    w->Click(label);
+    w->Key("q");
+    w->Drain();
     EXPECT_EQ(Focused(), text->TextView());
     EXPECT_EQ(Text(), "q");
 }
@@ -520,20 +459,20 @@ TEST_F(ControlsTest, ButtonsAndCheckBoxesActOnlyOnAReleaseInside) {
         BPoint outside(250, 150);
 
         BPoint b = Middle(button);
-        Mouse(B_MOUSE_DOWN, b, B_PRIMARY_MOUSE_BUTTON);
+        w->Mouse(B_MOUSE_DOWN, b, B_PRIMARY_MOUSE_BUTTON);
         if (!c.release_inside)
-            Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
-        Mouse(B_MOUSE_UP, c.release_inside ? b : outside, 0);
-        Drain();
+            w->Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
+        w->Mouse(B_MOUSE_UP, c.release_inside ? b : outside, 0);
+        w->Drain();
         EXPECT_EQ(w->TakeCodes(), c.invoked ? std::vector<uint32>{'push'} : std::vector<uint32>{});
 
         int32 before = Value(check);
         BPoint k = Middle(check);
-        Mouse(B_MOUSE_DOWN, k, B_PRIMARY_MOUSE_BUTTON);
+        w->Mouse(B_MOUSE_DOWN, k, B_PRIMARY_MOUSE_BUTTON);
         if (!c.release_inside)
-            Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
-        Mouse(B_MOUSE_UP, c.release_inside ? k : outside, 0);
-        Drain();
+            w->Mouse(B_MOUSE_MOVED, outside, B_PRIMARY_MOUSE_BUTTON);
+        w->Mouse(B_MOUSE_UP, c.release_inside ? k : outside, 0);
+        w->Drain();
         EXPECT_EQ(w->TakeCodes(), c.invoked ? std::vector<uint32>{'tick'} : std::vector<uint32>{});
         EXPECT_EQ(Value(check) != before, c.invoked);
     }
@@ -543,37 +482,37 @@ TEST_F(ControlsTest, ButtonsAndCheckBoxesActOnlyOnAReleaseInside) {
 TEST_F(ControlsTest, AHiddenWindowTakesNoInput) {
     Focus(text);
     w->Hide();
-    Click(Middle(button));
-    Key("x");
-    Drain();
+    w->Click(Middle(button));
+    w->Key("x");
+    w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{});
     EXPECT_EQ(Text(), "");
     w->Show();
-    Click(Middle(button));
-    Drain();
+    w->Click(Middle(button));
+    w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
 }
 
 TEST_F(ControlsTest, SpaceOnTheFocusedControlInvokesOrToggles) {
     Focus(button);
-    Key(" ");
-    Drain();
+    w->Key(" ");
+    w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
 
     Focus(check);
-    Key(" ");
-    Drain();
+    w->Key(" ");
+    w->Drain();
     EXPECT_EQ(Value(check), B_CONTROL_ON);
-    Key(" ");
-    Drain();
+    w->Key(" ");
+    w->Drain();
     EXPECT_EQ(Value(check), B_CONTROL_OFF);
     EXPECT_EQ(w->TakeCodes(), (std::vector<uint32>{'tick', 'tick'}));
 
     // Other keys do nothing to either.
-    Key("x");
+    w->Key("x");
     Focus(button);
-    Key("x");
-    Drain();
+    w->Key("x");
+    w->Drain();
     EXPECT_EQ(Value(check), B_CONTROL_OFF);
     EXPECT_TRUE(w->TakeCodes().empty());
 }
@@ -585,23 +524,23 @@ TEST_F(ControlsTest, TabAndShiftTabMoveAmongNavigableViewsInOrder) {
     // plain view, not navigable, is skipped.
     std::vector<BView*> seen;
     for (int i = 0; i < 4; i++) {
-        Key(tab);
-        Drain();
+        w->Key(tab);
+        w->Drain();
         seen.push_back(Focused());
     }
     EXPECT_EQ(seen, (std::vector<BView*>{field, button, check, field}));
 
     seen.clear();
     for (int i = 0; i < 3; i++) {
-        Key(tab, B_SHIFT_KEY);
-        Drain();
+        w->Key(tab, B_SHIFT_KEY);
+        w->Drain();
         seen.push_back(Focused());
     }
     EXPECT_EQ(seen, (std::vector<BView*>{check, button, field}));
 
     // Tab in the field moves on and types nothing.
-    Key(tab);
-    Drain();
+    w->Key(tab);
+    w->Drain();
     EXPECT_EQ(Focused(), button);
     EXPECT_EQ(Text(), "");
 }
@@ -613,9 +552,9 @@ TEST_F(ControlsTest, AViewThatTakesEveryKeyKeepsTab) {
     w->Unlock();
     Focus(eater);
     const char tab[] = {B_TAB, 0};
-    Key(tab);
-    Key(tab, B_SHIFT_KEY);
-    Drain();
+    w->Key(tab);
+    w->Key(tab, B_SHIFT_KEY);
+    w->Drain();
     EXPECT_EQ(Focused(), eater);
     w->Lock();
     EXPECT_EQ(eater->keys, 2);
@@ -623,8 +562,8 @@ TEST_F(ControlsTest, AViewThatTakesEveryKeyKeepsTab) {
 
     // From the check box, which calls the base, Tab reaches the eater, the last.
     Focus(check);
-    Key(tab);
-    Drain();
+    w->Key(tab);
+    w->Drain();
     EXPECT_EQ(Focused(), eater);
 }
 

@@ -15,14 +15,13 @@
 #include <View.h>
 
 #include "app/TestSwitches.h"
-#include "display/null/NullDisplay.h"
-#include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
+#include "support/Arena.h"
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -41,14 +40,7 @@ struct BitmapLocksFail {
     ~BitmapLocksFail() { BPrivate::set_bitmap_locks_fail(false); }
 };
 
-const uint32 kSync = 'sync';
-const int32 kWhite = 0xffffff;
-const int32 kBlack = 0x000000;
-const int32 kRed = 0xff0000;
 const int32 kScribble = 0x00ff80;
-const int32 kArenaTop = 23;
-const int32 kArenaWidth = 601;
-const int32 kArenaHeight = 418;
 
 int32 Rgb(rgb_color c) {
     return (c.red << 16) | (c.green << 8) | c.blue;
@@ -62,18 +54,12 @@ struct NewGameState {
 
 // The real window, except that the pulses New Game starts are stopped right away, so the
 // test alone decides when a tick runs.
-class HeldGameWindow : public GameWindow {
+class HeldGameWindow : public Recording<GameWindow> {
 public:
-    HeldGameWindow() : GameWindow(BRect(20, 30, 620, 470)) {}
+    HeldGameWindow() : Recording<GameWindow>(BRect(20, 30, 620, 470)) {}
 
     void MessageReceived(BMessage* message) override {
-        if (message->what == kSync) {
-            syncs++;
-            return;
-        }
-        GameWindow::MessageReceived(message);
-        if (message->what == 'rfsc')
-            ticks++;
+        Recording<GameWindow>::MessageReceived(message);
         if (message->what == 'nwgm') {
             BMenuBar* bar = KeyMenuBar();
             std::lock_guard<std::mutex> guard(fMutex);
@@ -88,9 +74,6 @@ public:
         return fNewGame;
     }
 
-    std::atomic<int> syncs{0};
-    std::atomic<int> ticks{0};
-
 private:
     std::mutex fMutex;
     NewGameState fNewGame;
@@ -101,7 +84,7 @@ protected:
     void SetUp() override {
         w = new HeldGameWindow;
         w->Show();
-        Drain();
+        w->Drain();
     }
     void TearDown() override {
         BPrivate::set_bitmap_locks_fail(false);
@@ -109,32 +92,15 @@ protected:
         w->Quit();
     }
 
-    void Drain() {
-        for (int round = 0; round < 2; round++) {
-            int before = w->syncs;
-            w->PostMessage(kSync);
-            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
-        }
-    }
     void Tick() {
-        int before = w->ticks;
+        int32 before = w->Count('rfsc');
         w->PostMessage('rfsc');
-        Drain();
-        ASSERT_EQ(w->ticks, before + 1);
+        w->Drain();
+        ASSERT_EQ(w->Count('rfsc'), before + 1);
     }
 
-    std::vector<int32> Arena() const {
-        BPrivate::NullDisplay* display = BPrivate::NullDisplay::Current();
-        std::vector<int32> pixels;
-        pixels.reserve(static_cast<size_t>(kArenaWidth) * kArenaHeight);
-        for (int32 y = 0; y < kArenaHeight; y++) {
-            for (int32 x = 0; x < kArenaWidth; x++)
-                pixels.push_back(display->PixelAt(w->_Core()->DisplayId(), x, y + kArenaTop));
-        }
-        return pixels;
-    }
     static int32 At(const std::vector<int32>& arena, BPoint at) {
-        return arena[static_cast<size_t>(at.y) * kArenaWidth + static_cast<size_t>(at.x)];
+        return ArenaPixel(arena, static_cast<int32>(at.x), static_cast<int32>(at.y));
     }
 
     std::vector<player> Roster() {
@@ -153,7 +119,7 @@ const BPoint kOpenGround[3] = {BPoint(150, 150), BPoint(300, 150), BPoint(450, 1
 
 TEST_F(GameWindowFailureTest, ATickWithoutTheBitmapLockMarksButOnlyCopies) {
     w->PostMessage('nwgm');
-    Drain();
+    w->Drain();
     // A tick with the lock brings the border into the bitmap and onto the screen.
     Tick();
     w->Lock();
@@ -163,7 +129,7 @@ TEST_F(GameWindowFailureTest, ATickWithoutTheBitmapLockMarksButOnlyCopies) {
         Game.person[i + 1].location = kOpenGround[i];
     w->Unlock();
     // What the bitmap holds: the last tick copied all of it.
-    const std::vector<int32> bitmap = Arena();
+    const std::vector<int32> bitmap = ScreenArena(w);
     ASSERT_EQ(At(bitmap, kOnBorder), kBlack);
     for (BPoint at : kOpenGround) {
         for (int dy = -1; dy <= 1; dy++) {
@@ -179,8 +145,8 @@ TEST_F(GameWindowFailureTest, ATickWithoutTheBitmapLockMarksButOnlyCopies) {
     view->SetHighColor(0x00, 0xff, 0x80);
     view->FillRect(view->Bounds(), B_SOLID_HIGH);
     w->Unlock();
-    Drain();
-    ASSERT_EQ(At(Arena(), BPoint(300, 300)), kScribble);
+    w->Drain();
+    ASSERT_EQ(At(ScreenArena(w), BPoint(300, 300)), kScribble);
 
     const std::vector<player> before = Roster();
     {
@@ -195,14 +161,14 @@ TEST_F(GameWindowFailureTest, ATickWithoutTheBitmapLockMarksButOnlyCopies) {
         EXPECT_EQ(marked[i].tokill, i == 0);
     }
     // Copied, yet nothing drawn: no debris, no heads.
-    EXPECT_EQ(Arena(), bitmap);
+    EXPECT_EQ(ScreenArena(w), bitmap);
 
     // The mark holds: the next tick with the lock explodes player 0.
     Tick();
     std::vector<player> after = Roster();
     EXPECT_FALSE(after[0].alive());
     EXPECT_FALSE(after[0].tokill);
-    const std::vector<int32> screen = Arena();
+    const std::vector<int32> screen = ScreenArena(w);
     EXPECT_EQ(At(screen, kOnBorder), kRed);
     for (int i = 1; i < 4; i++) {
         SCOPED_TRACE(testing::Message() << "player " << i);
@@ -222,7 +188,7 @@ TEST_F(GameWindowFailureTest, NewGameWithoutTheBitmapLockLosesOnlyTheBorder) {
     {
         BitmapLocksFail failing;
         w->PostMessage('nwgm');
-        Drain();
+        w->Drain();
     }
     NewGameState state = w->AfterNewGame();
     EXPECT_EQ(state.pulseRate, 1000);
@@ -234,7 +200,7 @@ TEST_F(GameWindowFailureTest, NewGameWithoutTheBitmapLockLosesOnlyTheBorder) {
 
     // A tick with the lock: it draws the heads, but there is no border to copy.
     Tick();
-    const std::vector<int32> screen = Arena();
+    const std::vector<int32> screen = ScreenArena(w);
     for (const player& p : roster)
         EXPECT_NE(At(screen, p.location), kWhite);
     for (int32 y = 0; y < kArenaHeight; y++) {

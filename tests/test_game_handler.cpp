@@ -1,6 +1,7 @@
 // The game handler: the default roster, steering, the steps of a tick and the end of a game.
 #include <gtest/gtest.h>
 
+#include "support/Arena.h"
 #include "support/Steering.h"
 
 #include "Game.h"
@@ -18,25 +19,17 @@
 
 namespace {
 
-const BRect kArena(0, 0, 600, 417);
-// A bitmap as the game window makes it, with its draw view attached.
-struct Canvas {
-    GameBitmap bitmap{kArena, B_CMAP8, true, false};
-    BView* draw = new BView(kArena, "Draw View", B_FOLLOW_ALL_SIDES, 0);
-
-    Canvas() { bitmap.AddChild(draw); }
-
-    bool Same(const Canvas& other) const {
-        for (int y = 0; y <= 417; y++) {
-            const uint8* a = static_cast<const uint8*>(bitmap.Bits()) + y * bitmap.BytesPerRow();
-            const uint8* b =
-                static_cast<const uint8*>(other.bitmap.Bits()) + y * other.bitmap.BytesPerRow();
-            if (memcmp(a, b, 601) != 0)
-                return false;
-        }
-        return true;
+// Whether two arenas hold the same pixels.
+bool Same(const ArenaBitmap& a, const ArenaBitmap& b) {
+    for (int y = 0; y < kArenaHeight; y++) {
+        const uint8* one = static_cast<const uint8*>(a.bitmap.Bits()) + y * a.bitmap.BytesPerRow();
+        const uint8* other =
+            static_cast<const uint8*>(b.bitmap.Bits()) + y * b.bitmap.BytesPerRow();
+        if (memcmp(one, other, kArenaWidth) != 0)
+            return false;
     }
-};
+    return true;
+}
 
 // The palette index a colour lands on, learnt by drawing it.
 uint8 IndexOf(rgb_color colour) {
@@ -106,7 +99,7 @@ protected:
     void NewGame() {
         ASSERT_TRUE(arena.bitmap.Lock());
         arena.draw->SetHighColor(BLACK);
-        arena.draw->StrokeRect(BRect(20, 20, 580, 393), B_SOLID_HIGH);
+        arena.draw->StrokeRect(kBorder, B_SOLID_HIGH);
         arena.draw->Sync();
         arena.bitmap.Unlock();
         Game.startnewgame();
@@ -125,7 +118,7 @@ protected:
     // Takes players out of the game through the explosion step, with the debris drawn
     // elsewhere so it cannot get in the way.
     void Retire(std::initializer_list<int> which) {
-        Canvas elsewhere;
+        ArenaBitmap elsewhere;
         for (int i : which)
             Game.person[i].tokill = true;
         Game.doexplosions(elsewhere.draw);
@@ -157,7 +150,7 @@ protected:
 
     uint8 At(float x, float y) { return arena.bitmap.colorat(BPoint(x, y)); }
 
-    Canvas arena;
+    ArenaBitmap arena;
     BWindow ender{BRect(0, 0, 10, 10), "ender", B_TITLED_WINDOW, 0};
 };
 
@@ -388,7 +381,7 @@ struct Spread {
     int otherColours = 0;
 };
 
-Spread SpreadOf(Canvas& canvas, BPoint centre, uint8 red) {
+Spread SpreadOf(ArenaBitmap& canvas, BPoint centre, uint8 red) {
     Spread s;
     GameBitmap& bitmap = canvas.bitmap;
     for (int y = 0; y <= 417; y++) {
@@ -412,7 +405,7 @@ TEST(GameHandlerExplosion, EndPointsReachMinusRadiusButNeverPlusRadius) {
     const BPoint centre(300, 200);
     for (int radius : {30, 7, 1}) {
         SCOPED_TRACE(testing::Message() << "radius " << radius);
-        Canvas canvas;
+        ArenaBitmap canvas;
         srand(static_cast<unsigned>(radius));
         ASSERT_TRUE(canvas.bitmap.Lock());
         canvas.draw->SetHighColor(BLUE);
@@ -433,7 +426,7 @@ TEST(GameHandlerExplosion, EndPointsReachMinusRadiusButNeverPlusRadius) {
 }
 
 TEST(GameHandlerExplosion, NoForksDrawNothing) {
-    Canvas canvas;
+    ArenaBitmap canvas;
     Game.explode(canvas.draw, BPoint(300, 200), 30, 0);
     canvas.draw->Sync();
     const Spread s = SpreadOf(canvas, BPoint(300, 200), IndexOf(RED));
@@ -448,7 +441,7 @@ TEST_F(GameHandlerTest, ACollisionExplodesWithTenForksOfRadiusThirty) {
         NewGame();
         Place(1, at.x, at.y, kUp);
         Game.person[1].tokill = true;
-        Canvas exploded, expected;
+        ArenaBitmap exploded, expected;
 
         srand(seed);
         Game.doexplosions(exploded.draw);
@@ -458,7 +451,7 @@ TEST_F(GameHandlerTest, ACollisionExplodesWithTenForksOfRadiusThirty) {
         EXPECT_FALSE(Game.person[1].alive());
         EXPECT_FALSE(Game.person[1].tokill);
         EXPECT_TRUE(Game.person[0].alive()) << "only the marked player explodes";
-        EXPECT_TRUE(exploded.Same(expected));
+        EXPECT_TRUE(Same(exploded, expected));
     }
 }
 

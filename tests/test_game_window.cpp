@@ -10,12 +10,11 @@
 #include <MenuBar.h>
 #include <MenuItem.h>
 
-#include "display/null/NullDisplay.h"
-#include "interface/WindowCore.h"
-
 #include <gtest/gtest.h>
 
+#include "support/Arena.h"
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,16 +26,6 @@
 
 namespace {
 
-const uint32 kSync = 'sync';
-const int32 kWhite = 0xffffff;
-const int32 kBlack = 0x000000;
-const int32 kRed = 0xff0000;
-// Where the game view sits in the window, and its size.
-const int32 kArenaTop = 23;
-const int32 kArenaWidth = 601;
-const int32 kArenaHeight = 418;
-const BRect kBorder(20, 20, 580, 393);
-
 struct WindowState {
     bigtime_t pulseRate = -1;
     bool gameEnabled = false;
@@ -45,32 +34,15 @@ struct WindowState {
 
 // The real window, with a record of what it handled and of its state right after New
 // Game and after the end of a game.
-class ProbeGameWindow : public GameWindow {
+class ProbeGameWindow : public Recording<GameWindow> {
 public:
-    ProbeGameWindow() : GameWindow(BRect(20, 30, 620, 470)) {}
+    ProbeGameWindow() : Recording<GameWindow>(BRect(20, 30, 620, 470)) {}
 
     void MessageReceived(BMessage* message) override {
-        if (message->what == kSync) {
-            syncs++;
-            return;
-        }
         // A loaded machine: the tick takes longer than the time between pulses.
         if (message->what == 'rfsc' && slowTicks)
             std::this_thread::sleep_for(std::chrono::microseconds(2000));
-        GameWindow::MessageReceived(message);
-        std::lock_guard<std::mutex> guard(fMutex);
-        fCodes.push_back(message->what);
-        if (message->what == 'rfsc')
-            ticks++;
-        if (message->what == 'nwgm') {
-            afterNewGame = State();
-            endsSinceNewGame = 0;
-        }
-        if (message->what == 'endg') {
-            afterEnd = State();
-            if (endsSinceNewGame++ == 0)
-                placesAtEnd = Places();
-        }
+        Recording<GameWindow>::MessageReceived(message);
     }
 
     // Where the players stand, with the window locked.
@@ -88,38 +60,39 @@ public:
                 bar->ItemAt(1)->Submenu()->IsEnabled()};
     }
 
-    int32 Count(uint32 code) {
-        std::lock_guard<std::mutex> guard(fMutex);
-        return static_cast<int32>(std::count(fCodes.begin(), fCodes.end(), code));
-    }
     int32 EndsSinceNewGame() {
-        std::lock_guard<std::mutex> guard(fMutex);
+        std::lock_guard<std::mutex> guard(fRecordMutex);
         return endsSinceNewGame;
     }
     WindowState AfterNewGame() {
-        std::lock_guard<std::mutex> guard(fMutex);
+        std::lock_guard<std::mutex> guard(fRecordMutex);
         return afterNewGame;
     }
     WindowState AfterEnd() {
-        std::lock_guard<std::mutex> guard(fMutex);
+        std::lock_guard<std::mutex> guard(fRecordMutex);
         return afterEnd;
     }
-    std::vector<uint32> Codes() {
-        std::lock_guard<std::mutex> guard(fMutex);
-        return fCodes;
-    }
     std::vector<BPoint> PlacesAtEnd() {
-        std::lock_guard<std::mutex> guard(fMutex);
+        std::lock_guard<std::mutex> guard(fRecordMutex);
         return placesAtEnd;
     }
 
-    std::atomic<int> syncs{0};
-    std::atomic<int> ticks{0};
     std::atomic<bool> slowTicks{false};
 
+protected:
+    void Recorded(BMessage* message) override {
+        if (message->what == 'nwgm') {
+            afterNewGame = State();
+            endsSinceNewGame = 0;
+        }
+        if (message->what == 'endg') {
+            afterEnd = State();
+            if (endsSinceNewGame++ == 0)
+                placesAtEnd = Places();
+        }
+    }
+
 private:
-    std::mutex fMutex;
-    std::vector<uint32> fCodes;
     WindowState afterNewGame;
     WindowState afterEnd;
     int32 endsSinceNewGame = 0;
@@ -142,43 +115,13 @@ protected:
 
     void ShowAndSettle() {
         w->Show();
-        Drain();
-    }
-    // Returns once every message posted so far, and what handling them posted in turn,
-    // has been handled.
-    void Drain() {
-        for (int round = 0; round < 2; round++) {
-            int before = w->syncs;
-            w->PostMessage(kSync);
-            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
-        }
+        w->Drain();
     }
     void PlayOneGame() {
         int32 games = w->Count('nwgm');
         w->PostMessage('nwgm');
         ASSERT_TRUE(WaitFor([&] { return w->Count('nwgm') > games && w->EndsSinceNewGame() > 0; }));
-        Drain();
-    }
-    void Key(const char* bytes, int32 modifiers = 0) {
-        BMessage message(B_KEY_DOWN);
-        message.AddString("bytes", bytes);
-        message.AddInt32("modifiers", modifiers);
-        w->PostMessage(&message);
-    }
-
-    // What the screen shows of the game view, row by row.
-    std::vector<int32> Arena() const {
-        BPrivate::NullDisplay* display = BPrivate::NullDisplay::Current();
-        std::vector<int32> pixels;
-        pixels.reserve(static_cast<size_t>(kArenaWidth) * kArenaHeight);
-        for (int32 y = 0; y < kArenaHeight; y++) {
-            for (int32 x = 0; x < kArenaWidth; x++)
-                pixels.push_back(display->PixelAt(w->_Core()->DisplayId(), x, y + kArenaTop));
-        }
-        return pixels;
-    }
-    static int32 At(const std::vector<int32>& arena, int32 x, int32 y) {
-        return arena[static_cast<size_t>(y) * kArenaWidth + x];
+        w->Drain();
     }
     static bool OnBorder(int32 x, int32 y) {
         bool column =
@@ -289,10 +232,10 @@ TEST_F(GameWindowTest, IsBuiltWithItsViewsAndMenus) {
 // border pixel may be covered by the debris of a player that died within its reach.
 TEST_F(GameWindowTest, NewGameStrokesTheBorderAndPulsesUntilTheGameEnds) {
     ShowAndSettle();
-    EXPECT_EQ(w->ticks, 0);
-    std::vector<int32> before = Arena();
-    EXPECT_EQ(At(before, 20, 20), kWhite);
-    EXPECT_EQ(At(before, 300, 200), kWhite);
+    EXPECT_EQ(w->Count('rfsc'), 0);
+    std::vector<int32> before = ScreenArena(w);
+    EXPECT_EQ(ArenaPixel(before, 20, 20), kWhite);
+    EXPECT_EQ(ArenaPixel(before, 300, 200), kWhite);
 
     PlayOneGame();
     WindowState running = w->AfterNewGame();
@@ -303,7 +246,7 @@ TEST_F(GameWindowTest, NewGameStrokesTheBorderAndPulsesUntilTheGameEnds) {
     EXPECT_EQ(ended.pulseRate, 0);
     EXPECT_TRUE(ended.gameEnabled);
     EXPECT_TRUE(ended.helpEnabled);
-    EXPECT_GT(w->ticks, 0);
+    EXPECT_GT(w->Count('rfsc'), 0);
 
     w->Lock();
     EXPECT_EQ(w->PulseRate(), 0);
@@ -318,10 +261,10 @@ TEST_F(GameWindowTest, NewGameStrokesTheBorderAndPulsesUntilTheGameEnds) {
     w->Unlock();
     EXPECT_LE(alive, 1);
 
-    std::vector<int32> arena = Arena();
+    std::vector<int32> arena = ScreenArena(w);
     for (int32 y = 0; y < kArenaHeight; y++) {
         for (int32 x = 0; x < kArenaWidth; x++) {
-            int32 pixel = At(arena, x, y);
+            int32 pixel = ArenaPixel(arena, x, y);
             if (!OnBorder(x, y)) {
                 ASSERT_NE(pixel, kBlack) << "off the border at " << x << "," << y;
                 continue;
@@ -338,17 +281,17 @@ TEST_F(GameWindowTest, NewGameStrokesTheBorderAndPulsesUntilTheGameEnds) {
     }
 
     // No tick after the pulses stopped; the wait only gives a stray pulse the chance.
-    int ticks = w->ticks;
+    int ticks = w->Count('rfsc');
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    Drain();
-    EXPECT_EQ(w->ticks, ticks);
+    w->Drain();
+    EXPECT_EQ(w->Count('rfsc'), ticks);
 }
 
 TEST_F(GameWindowTest, ASecondNewGameKeepsTheTrailsOfTheFirst) {
     ShowAndSettle();
     PlayOneGame();
-    std::vector<int32> first = Arena();
-    int ticks = w->ticks;
+    std::vector<int32> first = ScreenArena(w);
+    int ticks = w->Count('rfsc');
     size_t coloured = 0;
     for (int32 pixel : first)
         coloured += pixel != kWhite ? 1 : 0;
@@ -356,8 +299,8 @@ TEST_F(GameWindowTest, ASecondNewGameKeepsTheTrailsOfTheFirst) {
     ASSERT_GT(coloured, 2u * (560 + 373));
 
     PlayOneGame();
-    ASSERT_GT(w->ticks, ticks);
-    std::vector<int32> second = Arena();
+    ASSERT_GT(w->Count('rfsc'), ticks);
+    std::vector<int32> second = ScreenArena(w);
     for (size_t i = 0; i < first.size(); i++) {
         if (first[i] != kWhite) {
             ASSERT_NE(second[i], kWhite) << "at " << i % kArenaWidth << "," << i / kArenaWidth;
@@ -399,11 +342,11 @@ TEST_F(GameWindowTest, ASlowGameEndsOnceAndNoPlayerMovesAfterItsEnd) {
 
 TEST_F(GameWindowTest, ShowScoresAndTheHelpItemsChangeNothing) {
     ShowAndSettle();
-    std::vector<int32> screen = Arena();
+    std::vector<int32> screen = ScreenArena(w);
     player p0 = Player0();
     for (uint32 code : {'shws', 'help', 'stry', 'abbt'})
         w->PostMessage(code);
-    Drain();
+    w->Drain();
     for (uint32 code : {'shws', 'help', 'stry', 'abbt'})
         EXPECT_EQ(w->Count(code), 1);
 
@@ -413,9 +356,9 @@ TEST_F(GameWindowTest, ShowScoresAndTheHelpItemsChangeNothing) {
     EXPECT_TRUE(state.gameEnabled);
     EXPECT_TRUE(state.helpEnabled);
     w->Unlock();
-    EXPECT_EQ(w->ticks, 0);
+    EXPECT_EQ(w->Count('rfsc'), 0);
     EXPECT_EQ(be_app->MessageQueue()->CountMessages(), 0);
-    EXPECT_EQ(Arena(), screen);
+    EXPECT_EQ(ScreenArena(w), screen);
     player after = Player0();
     EXPECT_EQ(after.location, p0.location);
     EXPECT_EQ(after.alive(), p0.alive());
@@ -424,7 +367,7 @@ TEST_F(GameWindowTest, ShowScoresAndTheHelpItemsChangeNothing) {
 TEST_F(GameWindowTest, NewSetQuitAndClosingGoToTheApplication) {
     ShowAndSettle();
     w->PostMessage('nwst');
-    Drain();
+    w->Drain();
     ASSERT_EQ(AppMessages('impt'), 1);
     // Typed, so the code is not taken for an index.
     EXPECT_TRUE(be_app->MessageQueue()->FindMessage(static_cast<uint32>('impt'), 0)->IsEmpty());
@@ -432,7 +375,7 @@ TEST_F(GameWindowTest, NewSetQuitAndClosingGoToTheApplication) {
 
     // Quit asks the application, which closes the windows itself.
     w->PostMessage('quit');
-    Drain();
+    w->Drain();
     EXPECT_EQ(AppMessages(B_QUIT_REQUESTED), 1);
     EXPECT_EQ(be_app->CountWindows(), 1);
 
@@ -465,15 +408,15 @@ TEST_F(GameWindowTest, KeysReachTheSteeringOfPlayerZero) {
         return p.location - from;
     };
     BPoint straight = step(Player0());
-    Key("j");
-    Drain();
+    w->Key("j");
+    w->Drain();
     BPoint left = step(Player0());
     EXPECT_EQ(left, BPoint(straight.y, -straight.x));
-    Key("l");
-    Key("l");
-    Drain();
+    w->Key("l");
+    w->Key("l");
+    w->Drain();
     EXPECT_EQ(step(Player0()), BPoint(-straight.y, straight.x));
-    EXPECT_EQ(w->ticks, 0);
+    EXPECT_EQ(w->Count('rfsc'), 0);
 }
 
 // The window leaves the menus unusable while a game runs: their shortcuts do nothing then.
@@ -483,21 +426,21 @@ TEST_F(GameWindowTest, ShortcutsWorkOnlyWhileNoGameRuns) {
     // Held locked, the window takes the keys right after New Game, before any tick.
     w->Lock();
     w->PostMessage('nwgm');
-    Key("n", ctrl);
-    Key("q", ctrl);
-    Key("h", ctrl);
+    w->Key("n", ctrl);
+    w->Key("q", ctrl);
+    w->Key("h", ctrl);
     w->Unlock();
     ASSERT_TRUE(WaitFor([&] { return w->EndsSinceNewGame() > 0; }));
-    Drain();
+    w->Drain();
     EXPECT_EQ(w->Count('nwgm'), 1);
     EXPECT_EQ(w->Count('help'), 0);
     EXPECT_EQ(AppMessages(B_QUIT_REQUESTED), 0);
 
-    Key("h", ctrl);
-    Key("n", ctrl);
+    w->Key("h", ctrl);
+    w->Key("n", ctrl);
     ASSERT_TRUE(WaitFor([&] { return w->Count('nwgm') == 2 && w->EndsSinceNewGame() > 0; }));
-    Key("q", ctrl);
-    Drain();
+    w->Key("q", ctrl);
+    w->Drain();
     EXPECT_EQ(w->Count('help'), 1);
     EXPECT_EQ(AppMessages(B_QUIT_REQUESTED), 1);
 }

@@ -1,6 +1,8 @@
 // Whole games played without a screen, ticked the way the game window ticks them.
 #include <gtest/gtest.h>
 
+#include "support/Arena.h"
+
 #include "Game.h"
 #include "GameView.h"
 
@@ -14,18 +16,9 @@
 
 namespace {
 
-const BRect kArena(0, 0, 600, 417);
-const BRect kBorder(20, 20, 580, 393);
 const long kTickBound = 1000000;
 const unsigned kGames = 200;
 const uint32 kEndOfGame = 'endg';
-
-struct Arena {
-    GameBitmap bitmap{kArena, B_CMAP8, true, false};
-    BView* draw = new BView(kArena, "Draw View", B_FOLLOW_ALL_SIDES, 0);
-
-    Arena() { bitmap.AddChild(draw); }
-};
 
 int LiveCount() {
     int live = 0;
@@ -40,7 +33,7 @@ void Drain(BWindow& ender) {
 }
 
 // Plays one game to its end-of-game message, checking every tick.
-void PlayOne(Arena& arena, BWindow& ender, unsigned seed) {
+void PlayOne(ArenaBitmap& arena, BWindow& ender, unsigned seed) {
     if (arena.bitmap.Lock()) {
         arena.draw->SetHighColor(BLACK);
         arena.draw->StrokeRect(kBorder, B_SOLID_HIGH);
@@ -87,11 +80,11 @@ void PlayOne(Arena& arena, BWindow& ender, unsigned seed) {
 
 void PlayMany(bool keepArena) {
     BWindow ender(BRect(0, 0, 10, 10), "ender", B_TITLED_WINDOW, 0);
-    std::unique_ptr<Arena> arena;
+    std::unique_ptr<ArenaBitmap> arena;
     for (unsigned seed = 1; seed <= kGames; seed++) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         if (!arena || !keepArena)
-            arena.reset(new Arena);
+            arena.reset(new ArenaBitmap);
         PlayOne(*arena, ender, seed);
         Drain(ender);
         if (testing::Test::HasFatalFailure())

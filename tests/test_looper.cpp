@@ -130,6 +130,7 @@ TEST(Looper, KeepsEachSendersOrderWhenManyThreadsPostAtOnce) {
     const int32 kEach = 500;
     std::atomic<bool> go{false};
     std::vector<std::thread> senders;
+    senders.reserve(kSenders);
     for (int32 s = 0; s < kSenders; s++) {
         senders.emplace_back([&, s] {
             while (!go)
@@ -334,6 +335,8 @@ TEST(Messenger, ReachesItsLooperAndFailsOnceTheLooperIsGone) {
     ASSERT_TRUE(WaitFor([&] { return journal.Count() >= 1; }));
     EXPECT_EQ(journal.Entries()[0].text, "through a messenger");
 
+    // A copy made while the looper lives is what is checked after it went.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     BMessenger copy = messenger;
     ASSERT_TRUE(looper->Lock());
     looper->Quit();

@@ -9,20 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "display/null/NullDisplay.h"
-#include "interface/WindowCore.h"
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
+#include "support/Screen.h"
 
-#include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-const uint32 kSync = 'sync';
 const uint32 kNew = 'new ';
 const uint32 kOpen = 'open';
 const uint32 kSave = 'save';
@@ -44,9 +40,9 @@ public:
     std::vector<std::string> keys;
 };
 
-class MenuWindow : public BWindow {
+class MenuWindow : public RecordingWindow {
 public:
-    MenuWindow() : BWindow(BRect(100, 100, 399, 299), "menus", B_TITLED_WINDOW, 0) {
+    MenuWindow() : RecordingWindow(BRect(100, 100, 399, 299), "menus") {
         bar = new BMenuBar(BRect(0, 0, 299, 18), "bar");
         game = new BMenu("Game");
         game->AddItem(new BMenuItem("New", new BMessage(kNew), 'N'));
@@ -67,27 +63,15 @@ public:
     }
 
     void MessageReceived(BMessage* message) override {
-        if (message->what == kSync) {
-            syncs++;
-            return;
-        }
         // Drawing when a message comes, not in Draw: as the game draws its arena.
         if (message->what == kPaint) {
             view->SetHighColor(message->GetInt32("red", 0), 0, message->GetInt32("blue", 0));
             view->FillRect(view->Bounds());
             return;
         }
-        std::lock_guard<std::mutex> guard(fMutex);
-        fCodes.push_back(message->what);
+        RecordingWindow::MessageReceived(message);
     }
 
-    // The codes received since the last call.
-    std::vector<uint32> TakeCodes() {
-        std::lock_guard<std::mutex> guard(fMutex);
-        std::vector<uint32> codes;
-        codes.swap(fCodes);
-        return codes;
-    }
     std::vector<std::string> TakeKeys() {
         std::lock_guard<std::mutex> guard(view->mutex);
         std::vector<std::string> keys;
@@ -99,11 +83,6 @@ public:
     BMenu* game;
     BMenu* help;
     SwallowingView* view;
-    std::atomic<int> syncs{0};
-
-private:
-    std::mutex fMutex;
-    std::vector<uint32> fCodes;
 };
 
 BPoint Center(BRect r) {
@@ -116,7 +95,7 @@ protected:
         fApp = new BApplication("application/x-vnd.test-menus");
         w = new MenuWindow;
         w->Show();
-        Drain();
+        w->Drain();
         w->TakeCodes();
     }
     void TearDown() override {
@@ -125,35 +104,14 @@ protected:
         delete fApp;
     }
 
-    // Returns once every message posted so far, and whatever handling them posted in
-    // turn, has been handled.
-    void Drain() {
-        for (int round = 0; round < 2; round++) {
-            int before = w->syncs;
-            w->PostMessage(kSync);
-            ASSERT_TRUE(WaitFor([&] { return w->syncs > before; }));
-        }
-    }
-
-    void Mouse(uint32 what, BPoint where, int32 buttons) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", buttons);
-        if (what == B_MOUSE_DOWN)
-            message.AddInt32("clicks", 1);
-        w->PostMessage(&message);
-    }
+    // Input, then a wait until it and what it brought about are handled.
     void Click(BPoint where) {
-        Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON);
-        Mouse(B_MOUSE_UP, where, 0);
-        Drain();
+        w->Click(where);
+        w->Drain();
     }
     void Key(const char* bytes, int32 modifiers = 0) {
-        BMessage message(B_KEY_DOWN);
-        message.AddString("bytes", bytes);
-        message.AddInt32("modifiers", modifiers);
-        w->PostMessage(&message);
-        Drain();
+        w->Key(bytes, modifiers);
+        w->Drain();
     }
 
     // Geometry in window coordinates, read with the window locked.
@@ -224,18 +182,18 @@ TEST_F(MenuTest, AClickOnATitleOpensItsMenuUntilAClickOnItAgain) {
 }
 
 TEST_F(MenuTest, MovingAcrossTitlesSwitchesMenus) {
-    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
-    Drain();
+    w->Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    w->Drain();
     ExpectOpen(w->game);
-    Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
-    Drain();
+    w->Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
+    w->Drain();
     ExpectOpen(w->help);
-    Mouse(B_MOUSE_UP, Title(w->help), 0);
-    Drain();
+    w->Mouse(B_MOUSE_UP, Title(w->help), 0);
+    w->Drain();
     ExpectOpen(w->help);
     // With the button up, passing over a title switches too.
-    Mouse(B_MOUSE_MOVED, Title(w->game), 0);
-    Drain();
+    w->Mouse(B_MOUSE_MOVED, Title(w->game), 0);
+    w->Drain();
     ExpectOpen(w->game);
     EXPECT_TRUE(w->TakeCodes().empty());
 }
@@ -248,12 +206,12 @@ TEST_F(MenuTest, AClickOrAReleaseOnAnItemPostsItsMessageAndCloses) {
     ExpectClosed();
 
     // Press on the title, drag down, release on the item.
-    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
-    Drain();
+    w->Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    w->Drain();
     BPoint quit = Item(w->game, 4);
-    Mouse(B_MOUSE_MOVED, quit, B_PRIMARY_MOUSE_BUTTON);
-    Mouse(B_MOUSE_UP, quit, 0);
-    Drain();
+    w->Mouse(B_MOUSE_MOVED, quit, B_PRIMARY_MOUSE_BUTTON);
+    w->Mouse(B_MOUSE_UP, quit, 0);
+    w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kQuit});
     ExpectClosed();
     // What was chosen with the mouse never reaches the focus view.
@@ -293,15 +251,14 @@ TEST_F(MenuTest, WhatAMenuCoveredComesBackAsLastDrawnWhenItCloses) {
         message.AddInt32("red", red);
         message.AddInt32("blue", blue);
         w->PostMessage(&message);
-        Drain();
+        w->Drain();
     };
     // The pixels of the view the menus can cover, as 0xRRGGBB.
     auto covered = [&] {
         std::vector<int32> pixels;
         for (int32 y = 30; y < 120; y++) {
             for (int32 x = 0; x < 150; x++)
-                pixels.push_back(
-                    BPrivate::NullDisplay::Current()->PixelAt(w->_Core()->DisplayId(), x, y));
+                pixels.push_back(ScreenPixel(w, x, y));
         }
         return pixels;
     };
@@ -320,9 +277,9 @@ TEST_F(MenuTest, WhatAMenuCoveredComesBackAsLastDrawnWhenItCloses) {
 
     // Switching menus: what the first one covered comes back too.
     paint(255, 0);
-    Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
-    Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
-    Drain();
+    w->Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
+    w->Mouse(B_MOUSE_MOVED, Title(w->help), B_PRIMARY_MOUSE_BUTTON);
+    w->Drain();
     ExpectOpen(w->help);
     Key("\x1b");
     ExpectClosed();
@@ -415,8 +372,8 @@ TEST_F(MenuTest, ADisabledMenuNeitherOpensNorAnswersItsShortcutsUntilEnabled) {
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kAbout});
     Click(Title(w->help));
     ExpectOpen(w->help);
-    Mouse(B_MOUSE_MOVED, Title(w->game), 0);
-    Drain();
+    w->Mouse(B_MOUSE_MOVED, Title(w->game), 0);
+    w->Drain();
     ExpectOpen(w->help);
     Key("\x1b");
 

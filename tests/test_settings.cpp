@@ -12,18 +12,15 @@
 #include "Game.h"
 #include "GameWindow.h"
 #include "NewSetWindow.h"
-#include "display/null/NullDisplay.h"
 #include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
+#include "support/Screen.h"
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -31,90 +28,6 @@ namespace {
 ::testing::Environment* const sEnvironment =
     ::testing::AddGlobalTestEnvironment(new AppEnvironment("application/x-vnd.test-settings"));
 
-const uint32 kSync = 'sync';
-const int32 kBlack = 0x000000;
-const int32 kWhite = 0xffffff;
-
-// Counts syncs and records every other code; the rest is the real window's.
-template <typename Base> class Recording : public Base {
-public:
-    using Base::Base;
-
-    void MessageReceived(BMessage* message) override {
-        if (message->what == kSync) {
-            syncs++;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> guard(fMutex);
-            fCodes.push_back(message->what);
-        }
-        void* pointer = NULL;
-        if (message->FindPointer("whose", &pointer) == B_OK)
-            whose = pointer;
-        if (swallow.load() != message->what)
-            Base::MessageReceived(message);
-    }
-    std::vector<uint32> TakeCodes() {
-        std::lock_guard<std::mutex> guard(fMutex);
-        std::vector<uint32> codes;
-        codes.swap(fCodes);
-        return codes;
-    }
-    int Count(uint32 what) {
-        std::lock_guard<std::mutex> guard(fMutex);
-        int n = 0;
-        for (uint32 code : fCodes)
-            n += code == what;
-        return n;
-    }
-    // Returns once everything posted so far, and what handling it posted, is handled.
-    void Drain() {
-        for (int round = 0; round < 2; round++) {
-            int before = syncs;
-            this->PostMessage(kSync);
-            ASSERT_TRUE(WaitFor([&] { return syncs > before; }));
-        }
-    }
-    void Key(const char* bytes, int32 modifiers = 0) {
-        BMessage message(B_KEY_DOWN);
-        message.AddString("bytes", bytes);
-        message.AddInt32("modifiers", modifiers);
-        this->PostMessage(&message);
-    }
-    void Mouse(uint32 what, BPoint where, int32 buttons) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", buttons);
-        message.AddInt32("clicks", 1);
-        message.AddInt32("modifiers", 0);
-        this->PostMessage(&message);
-    }
-    void Click(BPoint where) {
-        Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON);
-        Mouse(B_MOUSE_UP, where, 0);
-    }
-    void Close() {
-        this->Lock();
-        this->Quit();
-    }
-
-    std::atomic<int> syncs{0};
-    std::atomic<void*> whose{nullptr};
-    // A code that is recorded but not handled.
-    std::atomic<uint32> swallow{0};
-
-private:
-    std::mutex fMutex;
-    std::vector<uint32> fCodes;
-};
-
-class PlainWindow : public BWindow {
-public:
-    PlainWindow() : BWindow(BRect(0, 0, 199, 99), "scratch", B_TITLED_WINDOW, 0) {}
-};
-
-using ScratchWindow = Recording<PlainWindow>;
 using SettingsWindow = Recording<NewSetWindow>;
 using RecordingGameWindow = Recording<GameWindow>;
 
@@ -123,8 +36,7 @@ std::vector<int32> Region(BWindow* window, BRect frame) {
     std::vector<int32> pixels;
     for (int32 y = static_cast<int32>(frame.top); y <= static_cast<int32>(frame.bottom); y++) {
         for (int32 x = static_cast<int32>(frame.left); x <= static_cast<int32>(frame.right); x++)
-            pixels.push_back(
-                BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(), x, y));
+            pixels.push_back(ScreenPixel(window, x, y));
     }
     return pixels;
 }
@@ -146,9 +58,8 @@ bool Dark(int32 pixel) {
 // A key box that shows a key: a black frame on white, with dark text around x 15.
 ::testing::AssertionResult ShowsAKey(BWindow* window, BRect frame) {
     auto at = [&](int32 x, int32 y) {
-        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(),
-                                                         static_cast<int32>(frame.left) + x,
-                                                         static_cast<int32>(frame.top) + y);
+        return ScreenPixel(window, static_cast<int32>(frame.left) + x,
+                           static_cast<int32>(frame.top) + y);
     };
     int32 right = frame.IntegerWidth(), bottom = frame.IntegerHeight();
     for (int32 x = 0; x <= right; x++) {
@@ -191,7 +102,7 @@ private:
 const BRect kInside(1, 1, 29, 19);
 
 std::vector<int32> ExpectedInside(const std::string& name) {
-    ScratchWindow* window = new ScratchWindow;
+    RecordingWindow* window = new RecordingWindow;
     window->AddChild(new NameView(BRect(0, 0, 30, 20), name.c_str()));
     window->Show();
     window->Drain();
@@ -213,7 +124,7 @@ class KeyBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(be_app, nullptr);
-        w = new ScratchWindow;
+        w = new RecordingWindow;
         box = new ClickKeySet(kBoxFrame, "box");
         // Something navigable, so that a Tab the box let through would go somewhere.
         w->AddChild(new BButton(BRect(100, 10, 180, 40), "other", "Other", NULL));
@@ -244,7 +155,7 @@ protected:
         return focus;
     }
 
-    ScratchWindow* w = NULL;
+    RecordingWindow* w = NULL;
     ClickKeySet* box = NULL;
 };
 
@@ -319,7 +230,9 @@ TEST_F(KeyBoxTest, TheClickMessageNamesTheBox) {
     Press();
     w->Drain();
     EXPECT_EQ(w->Count('clck'), 2);
-    EXPECT_EQ(w->whose.load(), static_cast<void*>(box));
+    void* whose = NULL;
+    EXPECT_EQ(w->Last('clck').FindPointer("whose", &whose), B_OK);
+    EXPECT_EQ(whose, static_cast<void*>(box));
     EXPECT_TRUE(AllBlack(w, kBoxFrame));
 }
 
@@ -716,7 +629,7 @@ TEST_F(SettingsTest, EveryOpeningFillsAfreshFromTheRoster) {
 TEST_F(SettingsTest, OtherWindowsTakeNoInputWhileItIsShown) {
     RecordingGameWindow* game = new RecordingGameWindow(BRect(20, 30, 620, 470));
     game->swallow = 'nwgm'; // a game would start pulsing
-    ScratchWindow* other = new ScratchWindow;
+    RecordingWindow* other = new RecordingWindow;
     other->AddChild(new BButton(BRect(10, 10, 90, 40), "b", "B", new BMessage('push')));
     game->Show();
     other->Show();

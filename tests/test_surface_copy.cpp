@@ -206,9 +206,10 @@ std::string name(const ::testing::TestParamInfo<SurfaceCopy::ParamType>& info) {
            std::to_string(std::get<1>(info.param));
 }
 
+// Up to 4, the largest scale a display picks, and 5 for any other.
 INSTANTIATE_TEST_SUITE_P(Formats, SurfaceCopy,
                          ::testing::Combine(::testing::ValuesIn(kFormats),
-                                            ::testing::Values(1, 2, 3)),
+                                            ::testing::Values(1, 2, 3, 4, 5)),
                          name);
 
 TEST(SurfaceCheck, a_missing_surface_says_why) {

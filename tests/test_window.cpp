@@ -6,11 +6,12 @@
 #include <Window.h>
 
 #include "display/null/NullDisplay.h"
-#include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
 
 #include "support/KitTest.h"
+#include "support/RecordingWindow.h"
+#include "support/Screen.h"
 
 #include <atomic>
 #include <chrono>
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const uint32 kSync = 'sync';
 
 // What a view's hooks saw; kept outside the view so it can be read after the view is gone.
 struct ViewLog {
@@ -76,12 +75,12 @@ private:
     ViewLog* fLog;
 };
 
-class ProbeWindow : public BWindow {
+// The recording window with a record of the thread and the lock its hook ran with.
+class ProbeWindow : public RecordingWindow {
 public:
-    ProbeWindow() : BWindow(BRect(0, 0, 99, 99), "probe", B_TITLED_WINDOW, 0) {}
+    ProbeWindow() : RecordingWindow(BRect(0, 0, 99, 99), "probe") {}
 
     std::function<void(BMessage*)> onMessage;
-    std::atomic<int> syncs{0};
     std::atomic<bool> lockedInHook{false};
     std::thread::id hookThread;
     std::mutex mutex;
@@ -92,10 +91,7 @@ public:
         lockedInHook = IsLocked();
         if (onMessage)
             onMessage(message);
-        if (message->what == kSync)
-            syncs++;
-        else
-            BWindow::MessageReceived(message);
+        RecordingWindow::MessageReceived(message);
     }
     void WindowActivated(bool active) override {
         std::lock_guard<std::mutex> guard(mutex);
@@ -105,14 +101,13 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return activations;
     }
-
-    // Returns once every message posted before it has been handled.
-    bool Drain() {
-        int before = syncs;
-        PostMessage(kSync);
-        return WaitFor([&] { return syncs > before; });
-    }
 };
+
+std::string Hex(int32 rgb) {
+    char text[16];
+    snprintf(text, sizeof(text), "%06x", rgb);
+    return text;
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -122,9 +117,6 @@ protected:
     static void Close(BWindow* window) {
         window->Lock();
         window->Quit();
-    }
-    static int32 Screen(BWindow* window, int32 x, int32 y) {
-        return BPrivate::NullDisplay::Current()->PixelAt(window->_Core()->DisplayId(), x, y);
     }
 
     BApplication* fApp = NULL;
@@ -315,9 +307,10 @@ TEST_F(WindowTest, PulsesReachOnlyFlaggedViewsUntilStopped) {
     window->AddChild(new ProbeView(BRect(10, 0, 19, 9), "plain", B_WILL_DRAW, &plain));
     window->Show();
     ASSERT_TRUE(window->Drain());
-    EXPECT_EQ(flagged.pulses, 0) << "no pulses before a rate is set";
+    EXPECT_EQ(flagged.pulses, 0) << "the first pulse comes a whole interval after the start";
 
     window->Lock();
+    EXPECT_EQ(window->PulseRate(), 500000) << "every window pulses, at 500 ms unless told";
     window->SetPulseRate(1000);
     EXPECT_EQ(window->PulseRate(), 1000);
     window->Unlock();
@@ -394,27 +387,118 @@ TEST_F(WindowTest, DrawingInAShownWindowReachesTheScreen) {
     };
     window->AddChild(view);
     window->Show();
-    ASSERT_TRUE(WaitFor([&] { return Screen(window, 15, 25) == 0x0000ff; }));
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, 15, 25) == 0x0000ff; }));
 
     window->Lock();
-    int32 background = Screen(window, 60, 60);
+    int32 background = ScreenPixel(window, 60, 60);
     EXPECT_NE(background, 0x0000ff);
-    EXPECT_EQ(Screen(window, 10, 20), 0xff0000) << "the view's origin is its frame's corner";
-    EXPECT_EQ(Screen(window, 11, 20), 0x0000ff);
-    EXPECT_EQ(Screen(window, 29, 39), 0x0000ff);
+    EXPECT_EQ(ScreenPixel(window, 10, 20), 0xff0000) << "the view's origin is its frame's corner";
+    EXPECT_EQ(ScreenPixel(window, 11, 20), 0x0000ff);
+    EXPECT_EQ(ScreenPixel(window, 29, 39), 0x0000ff);
     const int32 outside[][2] = {{9, 20}, {10, 19}, {30, 39}, {29, 40}, {0, 0}, {99, 99}};
     for (const auto& p : outside)
-        EXPECT_EQ(Screen(window, p[0], p[1]), background) << p[0] << "," << p[1];
+        EXPECT_EQ(ScreenPixel(window, p[0], p[1]), background) << p[0] << "," << p[1];
 
     // Invalidated from another thread, the view draws again.
     green = 255;
     view->Invalidate();
     window->Unlock();
-    EXPECT_TRUE(WaitFor([&] { return Screen(window, 15, 25) == 0x00ffff; }));
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(window, 15, 25) == 0x00ffff; }));
     window->Lock();
-    EXPECT_EQ(Screen(window, 10, 20), 0xff0000);
-    EXPECT_EQ(Screen(window, 30, 39), background);
+    EXPECT_EQ(ScreenPixel(window, 10, 20), 0xff0000);
+    EXPECT_EQ(ScreenPixel(window, 30, 39), background);
     window->Quit();
+}
+
+// A view that paints all of itself, and past its edges, whatever part needs drawing: the
+// update alone keeps the paint inside the parts that were invalidated.
+TEST_F(WindowTest, AnUpdateRedrawsOnlyTheInvalidatedParts) {
+    const BRect kFrame(10, 20, 49, 59);
+    const int32 kBefore = 0x0000ff, kAfter = 0xff0000;
+    struct Primitive {
+        const char* name;
+        std::function<void(BView*, BBitmap*)> paint;
+    };
+    const Primitive primitives[] = {
+        {"a filled rectangle", [](BView* v, BBitmap*) { v->FillRect(BRect(-5, -5, 60, 60)); }},
+        {"a filled ellipse", [](BView* v, BBitmap*) { v->FillEllipse(BPoint(20, 20), 40, 40); }},
+        {"lines",
+         [](BView* v, BBitmap*) {
+             for (int32 y = -2; y < 42; y++)
+                 v->StrokeLine(BPoint(-10, y), BPoint(50, y));
+         }},
+        {"a bitmap",
+         [](BView* v, BBitmap* bitmap) {
+             BView* pen = bitmap->ChildAt(0);
+             bitmap->Lock();
+             pen->SetHighColor(v->HighColor());
+             pen->FillRect(bitmap->Bounds());
+             pen->Sync();
+             bitmap->Unlock();
+             v->DrawBitmap(bitmap, BPoint(-3, -3));
+         }},
+    };
+    // In the view's coordinates; each case's rectangles are invalidated in one go.
+    const std::vector<BRect> invalidated[] = {
+        {BRect(0, 0, 9, 9)},
+        {BRect(0, 15, 39, 24)},
+        {BRect(20, 20, 20, 20)},
+        {BRect(30, 30, 80, 80)},
+        {BRect(0, 0, 4, 4), BRect(35, 35, 39, 39)},
+    };
+    for (const Primitive& primitive : primitives) {
+        for (const std::vector<BRect>& rects : invalidated) {
+            std::string what = std::string(primitive.name) + ", " + std::to_string(rects.size()) +
+                               " rectangle(s) from (" +
+                               std::to_string(static_cast<int32>(rects[0].left)) + "," +
+                               std::to_string(static_cast<int32>(rects[0].top)) + ")";
+            ProbeWindow* window = new ProbeWindow;
+            BBitmap bitmap(BRect(0, 0, 45, 45), B_CMAP8, true);
+            bitmap.AddChild(new BView(bitmap.Bounds(), "pen", B_FOLLOW_NONE, 0));
+            ViewLog log;
+            ProbeView* view = new ProbeView(kFrame, "painter", B_WILL_DRAW, &log);
+            std::atomic<int32> colour{kBefore};
+            view->onDraw = [&](ProbeView* self) {
+                self->SetHighColor(colour >> 16, (colour >> 8) & 0xff, colour & 0xff);
+                primitive.paint(self, &bitmap);
+            };
+            window->AddChild(view);
+            window->Show();
+            ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, 49, 59) == kBefore; })) << what;
+            ASSERT_TRUE(window->Drain());
+
+            window->Lock();
+            colour = kAfter;
+            for (const BRect& rect : rects)
+                view->Invalidate(rect);
+            window->Unlock();
+            ASSERT_TRUE(WaitFor([&] {
+                return ScreenPixel(window, 10 + static_cast<int32>(rects.back().left),
+                                   20 + static_cast<int32>(rects.back().top)) == kAfter;
+            })) << what;
+            ASSERT_TRUE(window->Drain());
+
+            window->Lock();
+            int32 wrong = 0;
+            for (int32 y = 0; y < 40; y++) {
+                for (int32 x = 0; x < 40; x++) {
+                    bool inside = false;
+                    for (const BRect& rect : rects)
+                        inside = inside || rect.Contains(BPoint(x, y));
+                    int32 want = inside ? kAfter : kBefore;
+                    int32 got = ScreenPixel(window, 10 + x, 20 + y);
+                    if (got != want && wrong++ == 0)
+                        ADD_FAILURE() << what << ": at (" << x << "," << y << ") of the view "
+                                      << Hex(got) << ", want " << Hex(want);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << what;
+            // Nothing spilled out of the view either.
+            EXPECT_NE(ScreenPixel(window, 9, 20), kAfter) << what;
+            EXPECT_NE(ScreenPixel(window, 50, 59), kAfter) << what;
+            window->Quit();
+        }
+    }
 }
 
 // Copies an 8-bit bitmap to the screen after each step; each step draws into the bitmap
@@ -465,8 +549,7 @@ public:
             for (int32 x = 0; x < 40; x++) {
                 rgb_color c = map->color_list[bits[y * fBitmap->BytesPerRow() + x]];
                 int32 want = c.red << 16 | c.green << 8 | c.blue;
-                int32 got = BPrivate::NullDisplay::Current()->PixelAt(_Core()->DisplayId(),
-                                                                      kLeft + x, kTop + y);
+                int32 got = ScreenPixel(this, kLeft + x, kTop + y);
                 if (got != want && count++ == 0)
                     snprintf(first, sizeof(first), " first at (%d,%d): %06x, want %06x", x, y, got,
                              want);
@@ -521,7 +604,7 @@ TEST_F(WindowTest, DrawBitmapShowsTheBitmapThroughTheColourMapAfterEveryChange) 
     window->Show();
     // The first copy comes with the window's first update.
     ASSERT_TRUE(WaitFor(
-        [&] { return Screen(window, BitmapWindow::kLeft, BitmapWindow::kTop) == 0xffffff; }));
+        [&] { return ScreenPixel(window, BitmapWindow::kLeft, BitmapWindow::kTop) == 0xffffff; }));
     window->Lock();
     EXPECT_EQ(window->Mismatches(), "") << "first copy";
     window->Unlock();
@@ -569,7 +652,7 @@ TEST_F(WindowTest, AFrameCarriesTheBitmapChangesOfManyMessagesAtOnce) {
         step(i);
     ASSERT_TRUE(window->Drain());
     EXPECT_EQ(display->PublishCount(id), published) << "no frame was due";
-    EXPECT_EQ(Screen(window, BitmapWindow::kLeft, BitmapWindow::kTop), 0xffffff);
+    EXPECT_EQ(ScreenPixel(window, BitmapWindow::kLeft, BitmapWindow::kTop), 0xffffff);
 
     // The next frame shows every change, in one publication, on the turn of a pulse.
     display->SetFrameInterval(0);

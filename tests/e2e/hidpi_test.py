@@ -2,23 +2,26 @@
 """The game on a dense screen (192 dpi): the window shows at twice the size, every pixel of
 the game a sharp 2x2 block, the border where it belongs, and clicks on the menus still hit.
 
-usage: hidpi_test.py PROGRAM SHOTS_DIR"""
+usage: hidpi_test.py PROGRAM SHOTS_DIR [unittest arguments]"""
 
 import os
 import sys
 import unittest
 
-import xsession
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import xsession  # noqa: E402
 
 SCALE = 2
-program, shots = sys.argv[1], sys.argv[2]
+PROGRAM = SHOTS = None
 
 
 class DenseScreen(unittest.TestCase):
     def setUp(self):
         # Room for the window at twice its size and position.
         xsession.SCREEN_SIZE = "1600x1200x24"
-        self.session = xsession.Session(program, os.path.join(shots, "hidpi"),
+        self.session = xsession.Session(PROGRAM, os.path.join(SHOTS, "hidpi"),
                                         xvfb_args=("-dpi", "192"))
         self.addCleanup(self.session.close)
         self.session.find_window()
@@ -71,4 +74,7 @@ class DenseScreen(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]])
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])

@@ -1,8 +1,9 @@
 """The real program in a hostile setting: no display, no fonts, signals, and a display that
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 
-Usage: hostile_test.py PROGRAM [unittest arguments]
-Needs Xvfb, xdotool and ImageMagick's import; not python3-xlib.
+Usage: hostile_test.py PROGRAM SHOTS_DIR [unittest arguments]
+The program's stderr is left in SHOTS_DIR/hostile/<test name>/. Needs Xvfb, xdotool and
+ImageMagick's import; not python3-xlib.
 """
 
 import os
@@ -16,7 +17,7 @@ import unittest
 
 from xsession import BLACK, DEADLINE, WHITE, Shot, free_display, wait_for
 
-PROGRAM = None
+PROGRAM = SHOTS_ROOT = None
 
 
 def environment(**changes):
@@ -38,8 +39,13 @@ class Case(unittest.TestCase):
     """Starts X servers and the program, and tears down whatever it started."""
 
     def setUp(self):
+        # The working folder is short-lived and has a short path: a Wayland socket in it
+        # must fit in 108 bytes.
         self.scratch = tempfile.mkdtemp(prefix="varnok-hostile-")
         self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        self.shots = os.path.join(SHOTS_ROOT, "hostile", self._testMethodName)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
 
     def start_server(self):
         number, server = free_display()
@@ -48,7 +54,7 @@ class Case(unittest.TestCase):
         return server
 
     def start_program(self, env):
-        self.stderr_path = os.path.join(self.scratch, "stderr")
+        self.stderr_path = os.path.join(self.shots, "stderr")
         with open(self.stderr_path, "wb") as err:
             self.program = subprocess.Popen([PROGRAM], env=env, cwd=self.scratch,
                                             stdin=subprocess.DEVNULL,
@@ -213,9 +219,9 @@ class LostDisplay(Case):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    PROGRAM = os.path.abspath(sys.argv[1])
+    PROGRAM, SHOTS_ROOT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     # Started in the background by a shell, this script inherits an ignored SIGINT and would
     # pass it on; a program keeps a signal ignored that it was started with.
     if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
@@ -223,4 +229,4 @@ if __name__ == "__main__":
     for tool in ("Xvfb", "xdotool", "import"):
         if shutil.which(tool) is None:
             sys.exit(tool + " is missing: run scripts/install-deps")
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)

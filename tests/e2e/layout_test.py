@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Keys on German and French keyboards, in the real program under its own X server.
 
-Usage: layout_test.py PROGRAM SHOTS_DIR
+Usage: layout_test.py PROGRAM SHOTS_DIR [unittest arguments]
+Screenshots and the program's output are left in SHOTS_DIR/layouts/<layout>/.
 
 A run with the us layout types reference characters into the settings window's key boxes
 and name field; runs with de and fr type the same characters through their own keys (de
@@ -10,19 +11,16 @@ for "ê"), and each box and the field must show exactly what the reference run s
 layout also steers a game with j and l and quits with Ctrl+Q."""
 
 import os
-import subprocess
+import shutil
 import sys
-import time
+import unittest
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from settings_test import Failure, box_rect, check, field_rect, region  # noqa: E402
-from xsession import PLAYER_COLOURS, Session, wait_for  # noqa: E402
+from settings_test import DONE, box_rect, region, type_name  # noqa: E402
+from xsession import PLAYER_COLOURS, SETTINGS_TITLE, Session, wait_for  # noqa: E402
 
-GAME_TITLE = (20, 9)  # content coordinates inside "Game" in the menu bar
-NEW_SET = (30, 28)
-DONE = (300, 295)  # the Done button, on the screen
 BLUE = PLAYER_COLOURS["blue"]
 GAMES = 5  # a game whose cycle dies before the first turn decides nothing
 
@@ -43,11 +41,17 @@ CASES = {
 }
 DEAD_KEY_NAME = ["dead_circumflex", "e"]
 
-PROGRAM = SHOTS = None
+PROGRAM = SHOTS_ROOT = None
 
 
-def start(layout):
-    session = Session(PROGRAM, os.path.join(SHOTS, layout), layout=layout)
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+    print("ok:", what)
+
+
+def start(shots, layout):
+    session = Session(PROGRAM, os.path.join(shots, layout), layout=layout)
     session.find_window()
     wait_for(lambda: session.shot().content(600, 2) != (0, 0, 0), "the window to be drawn")
     return session
@@ -72,28 +76,19 @@ def steer(session, layout):
         print("note: game %d's blue trail is straight (%d pixels); another game"
               % (game, len(trail)))
         before = after
-    raise Failure("%s: in %d games j and l never turned the blue cycle" % (layout, GAMES))
+    raise AssertionError("%s: in %d games j and l never turned the blue cycle" % (layout, GAMES))
 
 
 def open_settings(session):
-    session.move_pointer_content(300, 200)
-    session.click_content(*GAME_TITLE)
-    time.sleep(0.3)
-    session.click_content(*NEW_SET)
-    out = session.xdotool("search", "--sync", "--onlyvisible", "--name", "^Varnok! Settings$")
-    session.xdotool("windowfocus", "--sync", out.split()[0])
-
-
-def click_screen(session, x, y):
-    session.xdotool("mousemove", "--sync", str(x), str(y))
-    session.xdotool("click", "1")
+    settings = session.open_settings()
+    session.xdotool("windowfocus", "--sync", str(settings))
 
 
 def capture(session, box, keys):
     """Clicks a key box, types keys into it and returns what it shows then."""
     rect = box_rect(*box)
     before = region(session.shot(), *rect)
-    click_screen(session, rect[0] + 15, rect[1] + 10)
+    session.click_screen(rect[0] + 15, rect[1] + 10)
     wait_for(lambda: all(p == (0, 0, 0) for p in region(session.shot(), *rect)),
              "the key box %s to turn black" % (box,))
     for key in keys:
@@ -108,30 +103,9 @@ def capture(session, box, keys):
     return pixels
 
 
-def type_name(session, keys):
-    """Types keys into player 0's name field, replacing the name, and returns the field."""
-    field = field_rect(0)
-    before = region(session.shot(), *field)
-    click_screen(session, field[0] + 150, field[1] + 10)
-    session.key("ctrl+a")
-    for key in keys:
-        session.key(key)
-    # Tab takes the focus, and with it the caret, out of the field.
-    session.key("Tab")
-    wait_for(lambda: region(session.shot(), *field) != before, "the name field to change")
-    time.sleep(0.3)
-    return region(session.shot(), *field)
-
-
 def quit_by_key(session, layout):
-    click_screen(session, *DONE)
-
-    def hidden():
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                 "^Varnok! Settings$"], env=session.env, capture_output=True)
-        return result.returncode != 0
-
-    wait_for(hidden, "Done to hide the settings")
+    session.click_screen(*DONE)
+    wait_for(lambda: not session.visible(SETTINGS_TITLE), "Done to hide the settings")
     session.move_pointer_content(300, 200)
     session.focus()
     session.key("ctrl+q")
@@ -139,24 +113,28 @@ def quit_by_key(session, layout):
     check(code == 0, "%s: Ctrl+Q ends the program with exit code 0 (got %s)" % (layout, code))
 
 
-def run():
-    session = start("us")
-    try:
-        open_settings(session)
-        reference = {box: capture(session, box, keys) for box, keys in REFERENCE}
-        check(len({str(shown) for shown in reference.values()}) == len(reference),
-              "us: the reference boxes all differ")
-        reference_name = type_name(session, REFERENCE_NAME)
-        quit_by_key(session, "us")
-    finally:
-        session.close()
+class Layouts(unittest.TestCase):
+    def check_layout(self, layout):
+        """Types the reference on us, then the layout's cases, each run in a session of its
+        own, and compares what the boxes and the name field show."""
+        shots = os.path.join(SHOTS_ROOT, "layouts", layout)
+        shutil.rmtree(shots, ignore_errors=True)
+        session = start(shots, "us")
+        try:
+            open_settings(session)
+            reference = {box: capture(session, box, keys) for box, keys in REFERENCE}
+            check(len({str(shown) for shown in reference.values()}) == len(reference),
+                  "us: the reference boxes all differ")
+            reference_name = type_name(session, REFERENCE_NAME)
+            quit_by_key(session, "us")
+        finally:
+            session.close()
 
-    for layout, cases in CASES.items():
-        session = start(layout)
+        session = start(shots, layout)
         try:
             steer(session, layout)
             open_settings(session)
-            for box, keys in cases:
+            for box, keys in CASES[layout]:
                 shown = capture(session, box, keys)
                 want = dict(REFERENCE)[box]
                 check(shown == reference[box], "%s: %s shows what us %s shows"
@@ -166,23 +144,19 @@ def run():
             quit_by_key(session, layout)
         finally:
             session.close()
-    return 0
 
+    def test_de(self):
+        self.check_layout("de")
 
-def main():
-    global PROGRAM, SHOTS
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    PROGRAM, SHOTS = sys.argv[1], sys.argv[2]
-    # Dead keys compose only in a UTF-8 locale.
-    os.environ["LC_ALL"] = "C.UTF-8"
-    try:
-        return run()
-    except (Failure, AssertionError) as failure:
-        print("FAIL:", failure)
-        return 1
+    def test_fr(self):
+        self.check_layout("fr")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PROGRAM, SHOTS_ROOT = sys.argv[1], sys.argv[2]
+    # Dead keys compose only in a UTF-8 locale.
+    os.environ["LC_ALL"] = "C.UTF-8"
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

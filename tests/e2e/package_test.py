@@ -123,6 +123,7 @@ class PackageTest(unittest.TestCase):
                 sys.stderr.write("--- the program's output ---\n" + f.read())
             raise
 
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         raise SystemExit(__doc__)

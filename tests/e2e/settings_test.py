@@ -1,74 +1,26 @@
 #!/usr/bin/env python3
-"""The settings window of the real program, under its own X server.
+"""The settings window of the real program, under its own X server: opened from the Game
+menu, its window and default rows on the screen; a key captured and player 0 renamed, Done,
+and the window opened again shows what was entered; Ctrl+Q ends the program.
 
-Usage: settings_test.py PATH_TO_VARNOK
+Usage: settings_test.py PROGRAM SHOTS_DIR [unittest arguments]
+Screenshots and the program's output are left in SHOTS_DIR/settings/<test name>/."""
 
-Opens "New Set" from the Game menu, checks the window and its default rows on the
-screen, captures a key, renames player 0, presses Done, opens it again and checks that
-it shows what was entered, and quits with ctrl+q.
-"""
 import os
-import subprocess
+import shutil
 import sys
-import time
+import unittest
 
-from xsession import BLACK, WHITE, Shot, free_display, stop
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-GAME = (20, 30)  # the game window's content, on the screen
-SETTINGS = (100, 100)  # the settings window's content
+from xsession import BLACK, SETTINGS_TITLE, WHITE, Session, wait_for  # noqa: E402
+
+PROGRAM = SHOTS_ROOT = None
+
+SETTINGS = (100, 100)  # the settings window's content, on the screen
 BOX_X = (250, 290, 330, 370)  # key boxes, content coordinates; 30 by 20
-DEADLINE = 30.0  # only keeps a broken program from hanging the test
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-    print("ok:", what)
-
-
-def wait_until(condition, what):
-    limit = time.monotonic() + DEADLINE
-    while time.monotonic() < limit:
-        if condition():
-            print("ok:", what)
-            return
-        time.sleep(0.05)
-    raise Failure("timed out waiting: " + what)
-
-
-class Session:
-    def __init__(self, display):
-        self.env = dict(os.environ, DISPLAY=display)
-
-    def xdotool(self, *args, check_rc=True):
-        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                universal_newlines=True, timeout=DEADLINE + 10)
-        if check_rc and result.returncode != 0:
-            raise Failure("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr))
-        return result
-
-    def find(self, name):
-        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", name).stdout
-        return out.split()[0]
-
-    def visible(self, name):
-        result = self.xdotool("search", "--onlyvisible", "--name", name, check_rc=False)
-        return result.returncode == 0 and result.stdout.strip() != ""
-
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("click", 1)
-
-    def screen(self):
-        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
-                             env=self.env, stdout=subprocess.PIPE, check=True,
-                             timeout=DEADLINE + 10).stdout
-        return Shot.from_ppm(raw)
+DONE = (SETTINGS[0] + 200, SETTINGS[1] + 195)
 
 
 def region(shot, left, top, right, bottom):
@@ -107,100 +59,91 @@ def shows_a_key(shot, rect):
             and WHITE in inside and len(dark) > 0)
 
 
-def open_settings(session):
-    # The pointer goes into the window first, then to the menu title and the item.
-    session.xdotool("mousemove", "--sync", GAME[0] + 300, GAME[1] + 200)
-    session.click(GAME[0] + 20, GAME[1] + 9)
-    time.sleep(0.3)
-    session.click(GAME[0] + 30, GAME[1] + 28)
-    return session.find("^Varnok! Settings$")
+def type_name(session, keys):
+    """Types keys into player 0's name field, replacing the name, and returns what the field
+    shows once they are all handled: Tab, last, moves the focus (and the caret) on to the
+    Human box, whose focus mark shows."""
+    field, human = field_rect(0), human_rect(0)
+    before = region(session.shot(), *human)
+    session.click_screen(field[0] + 150, field[1] + 10)
+    session.key("ctrl+a")
+    for key in keys:
+        session.key(key)
+    session.key("Tab")
+    wait_for(lambda: region(session.shot(), *human) != before,
+             "the focus to move on from the name field")
+    return region(session.shot(), *field)
 
 
-def run(program):
-    number, server = free_display()
-    display = ":%d" % number
-    game = None
-    try:
-        session = Session(display)
-        game = subprocess.Popen([program], env=session.env)
-        game_id = session.find("^Varnok!$")
-        check(not session.visible("^Varnok! Settings$"), "settings hidden at start")
+class SettingsTest(unittest.TestCase):
+    def start(self):
+        """The program, its window drawn, and its settings window opened by mouse."""
+        shots = os.path.join(SHOTS_ROOT, "settings", self._testMethodName)
+        shutil.rmtree(shots, ignore_errors=True)
+        session = Session(PROGRAM, shots)
+        self.addCleanup(session.close)
+        session.find_window()
+        wait_for(lambda: session.shot().content(600, 2) != BLACK, "the window to be drawn")
+        self.assertFalse(session.visible(SETTINGS_TITLE), "settings shown at the start")
+        settings = session.open_settings()
+        wait_for(lambda: all(shows_a_key(session.shot(), box_rect(r, c))
+                             for r in range(4) for c in range(4)),
+                 "sixteen key boxes, each a black frame on white with a key")
+        return session, settings
 
-        settings_id = open_settings(session)
-        geometry = session.xdotool("getwindowgeometry", settings_id).stdout
-        print(geometry.strip())
-        wait_until(lambda: all(shows_a_key(session.screen(), box_rect(r, c))
-                               for r in range(4) for c in range(4)),
-                   "sixteen key boxes, each a black frame on white with a key")
-        shot = session.screen()
-        check("Position: 100,100" in geometry, "the window's content at (100,100)")
+    def done(self, session):
+        session.click_screen(*DONE)
+        wait_for(lambda: not session.visible(SETTINGS_TITLE), "Done to hide the settings")
+
+    def test_the_window_shows_the_roster(self):
+        session, settings = self.start()
+        geometry = session.xdotool("getwindowgeometry", str(settings))
+        self.assertIn("Position: 100,100", geometry, "the window's content at (100,100)")
+        shot = session.shot("roster")
         rows = [[region(shot, *box_rect(r, c)) for c in range(4)] for r in range(4)]
-        check(len({str(row) for row in rows}) == 4, "the four rows show different keys")
-        check(len({str(box) for box in rows[0]}) == 4, "player 0's four keys differ")
+        self.assertEqual(len({str(row) for row in rows}), 4,
+                         "the four rows show different keys in " + shot.path)
+        self.assertEqual(len({str(box) for box in rows[0]}), 4,
+                         "player 0's four keys differ in " + shot.path)
         humans = [region(shot, *human_rect(r)) for r in range(4)]
-        check(humans[0] != humans[1] and humans[1] == humans[2] == humans[3],
-              "only player 0's Human box is ticked")
-        before = region(shot, *box_rect(0, 0))
+        self.assertTrue(humans[0] != humans[1] and humans[1] == humans[2] == humans[3],
+                        "only player 0's Human box is ticked in " + shot.path)
+        self.done(session)
 
-        session.xdotool("windowfocus", "--sync", settings_id)
+    def test_what_is_entered_shows_again(self):
+        session, settings = self.start()
+        session.xdotool("windowfocus", "--sync", str(settings))
         left0 = box_rect(0, 0)
-        session.click(left0[0] + 15, left0[1] + 10)
-        wait_until(lambda: all_black(session.screen(), left0), "a clicked key box turns black")
-        session.xdotool("key", "space")
-        wait_until(lambda: not all_black(session.screen(), left0), "the key box takes the key")
-        shot = session.screen()
+        before = region(session.shot(), *left0)
+        session.click_screen(left0[0] + 15, left0[1] + 10)
+        wait_for(lambda: all_black(session.shot(), left0), "a clicked key box to turn black")
+        session.key("space")
+        wait_for(lambda: not all_black(session.shot(), left0), "the key box to take the key")
+        shot = session.shot("key-taken")
         space = region(shot, *left0)
-        check(shows_a_key(shot, left0), "the key box shows a key again")
-        check(space != before, "it shows another key than before")
+        self.assertTrue(shows_a_key(shot, left0), "the key box shows a key again")
+        self.assertNotEqual(space, before, "it shows another key than before")
 
-        field = field_rect(0)
-        before_name = region(shot, *field)
-        session.click(field[0] + 150, field[1] + 10)
-        session.xdotool("key", "ctrl+a")
-        session.xdotool("type", "--delay", "30", "Zed")
-        # Tab takes the focus, and with it the caret, out of the field.
-        session.xdotool("key", "Tab")
-        wait_until(lambda: region(session.screen(), *field) != before_name,
-                   "the name field shows the new name")
-        time.sleep(0.3)
-        shot = session.screen()
-        named = region(shot, *field)
-        space = region(shot, *left0)
+        named = type_name(session, ["Z", "e", "d"])
+        self.done(session)
 
-        session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
-        wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides the window")
+        session.open_settings()
+        wait_for(lambda: region(session.shot(), *left0) == space,
+                 "the reopened window to show the captured key")
+        shot = session.shot("reopened")
+        self.assertEqual(region(shot, *field_rect(0)), named,
+                         "the reopened window shows the new name in " + shot.path)
 
-        open_settings(session)
-        wait_until(lambda: region(session.screen(), *left0) == space,
-                   "the reopened window shows the captured key")
-        shot = session.screen()
-        check(region(shot, *field) == named, "the reopened window shows the new name")
-
-        session.click(SETTINGS[0] + 200, SETTINGS[1] + 195)
-        wait_until(lambda: not session.visible("^Varnok! Settings$"), "Done hides it again")
-        session.xdotool("mousemove", "--sync", GAME[0] + 300, GAME[1] + 200)
-        session.xdotool("windowfocus", "--sync", game_id)
-        session.xdotool("key", "ctrl+q")
-        code = game.wait(timeout=DEADLINE)
-        check(code == 0, "ctrl+q ends the program with exit code 0 (got %s)" % code)
-        return 0
-    finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-            game.wait()
-        stop(server)
-
-
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    try:
-        return run(sys.argv[1])
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
+        self.done(session)
+        session.move_pointer_content(300, 200)
+        session.focus()
+        session.key("ctrl+q")
+        self.assertEqual(session.exit_code(), 0, "exit code after Ctrl+Q")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PROGRAM, SHOTS_ROOT = sys.argv[1], sys.argv[2]
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -323,6 +323,7 @@ class NativeWayland(unittest.TestCase):
 
     def test_play_set_up_and_quit(self):
         s = self.s
+
         # The game window appears with its idle picture under a title bar with its title.
         def decorated(shot):
             window = self.game_window(shot)

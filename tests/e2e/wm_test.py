@@ -30,10 +30,7 @@ MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
 FUNCTIONS = {"resize": 2, "move": 4, "minimise": 8, "maximise": 16, "close": 32}
 DECOR_RESIZE_HANDLE, DECOR_TITLE, DECOR_MINIMISE, DECOR_MAXIMISE = 4, 8, 32, 64
 
-SETTINGS_TITLE = "^Varnok! Settings$"
 SETTINGS_ORIGIN = (100, 100)
-GAME_MENU = (20, 9)  # content coordinates of "Game" in the menu bar
-NEW_SET = (30, 28)  # and of its first item
 BORDER = (20, 20, 580, 393)  # the arena border of a new game, arena coordinates
 
 
@@ -137,15 +134,6 @@ class WindowManagerTest(unittest.TestCase):
                             and shot.arena_colours() == {WHITE}) else None
         return session.keep(wait_for(drawn, "the idle window to be drawn"), "idle")
 
-    def open_settings(self, session, idle):
-        session.move_pointer_content(300, 200)  # the pointer enters the window first
-        session.click_content(*GAME_MENU)
-        wait_for(lambda: session.shot().content(*NEW_SET) != idle.content(*NEW_SET),
-                 "the Game menu to drop down")
-        session.click_content(*NEW_SET)
-        out = session.xdotool("search", "--sync", "--onlyvisible", "--name", SETTINGS_TITLE)
-        return int(out.split()[0])
-
     def border_share(self, shot, origin, scale):
         """The share of the border's pixels that are black, in a window at origin shown
         scale times its size."""
@@ -196,7 +184,8 @@ class WindowManagerTest(unittest.TestCase):
         self.assertEqual(self.window_type(session, game), ["_NET_WM_WINDOW_TYPE_NORMAL"])
         self.assertIsNone(self.window(session, game).get_wm_transient_for())
 
-        settings = self.open_settings(session, self.idle_shot(session))
+        self.idle_shot(session)
+        settings = session.open_settings()
         self.assert_motif(session, settings, dict.fromkeys(FUNCTIONS, False),
                           "the settings window")
         self.assert_static_gravity(session, settings, "the settings window")

@@ -25,6 +25,9 @@ CONTENT_X, CONTENT_Y = 20, 30
 CONTENT_W, CONTENT_H = 601, 441
 VIEW_TOP = 23
 ARENA_W, ARENA_H = 601, 418
+GAME_MENU = (20, 9)  # content coordinates of "Game" in the menu bar
+NEW_SET = (30, 28)  # and of its first item
+SETTINGS_TITLE = "^Varnok! Settings$"
 
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
@@ -320,8 +323,28 @@ class Session:
 
     def click_content(self, x, y):
         """A click at a point of the window's content area, the pointer moved there first."""
-        self.move_pointer_content(x, y)
+        self.click_screen(CONTENT_X + x, CONTENT_Y + y)
+
+    def click_screen(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
         self.xdotool("click", "1")
+
+    def visible(self, title):
+        """Whether a window whose name matches `title` is shown."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
+                                env=self.env, capture_output=True, text=True, timeout=DEADLINE)
+        return result.returncode == 0 and result.stdout.strip() != ""
+
+    def open_settings(self):
+        """Opens New Set from the Game menu by mouse, the item clicked once the menu shows,
+        and returns the id of the settings window."""
+        before = self.shot().content(*NEW_SET)
+        self.move_pointer_content(300, 200)  # the pointer enters the window first
+        self.click_content(*GAME_MENU)
+        wait_for(lambda: self.shot().content(*NEW_SET) != before, "the Game menu to drop down")
+        self.click_content(*NEW_SET)
+        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", SETTINGS_TITLE)
+        return int(out.split()[0])
 
     def send_close_request(self):
         """What a window manager sends when the user clicks the close box."""

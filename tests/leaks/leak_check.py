@@ -67,7 +67,7 @@ def main():
     definitely = re.search(r"definitely lost: ([\d,]+) bytes", report)
     errors = re.search(r"ERROR SUMMARY: ([\d,]+) errors", report)
     print("memcheck: %s; %s" % (definitely.group(0) if definitely else "no leak summary",
-                               errors.group(0) if errors else "no error summary"))
+                                errors.group(0) if errors else "no error summary"))
     if code != 0 or errors is None or errors.group(1) != "0" or (
             definitely is not None and definitely.group(1) != "0"):
         print("exit code %r; memcheck's log: %s" % (code, log))
