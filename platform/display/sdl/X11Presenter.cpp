@@ -7,6 +7,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
+
 namespace BPrivate {
 
 struct X11Presenter::Handles {
@@ -40,13 +42,12 @@ static bool share_pixels(::Display* display, XShmSegmentInfo* segment, size_t by
     segment->shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment->shmid < 0)
         return false;
-    segment->shmaddr = static_cast<char*>(shmat(segment->shmid, NULL, 0));
+    void* address = shmat(segment->shmid, NULL, 0);
     // Gone once both sides let go, whatever happens to this process.
     shmctl(segment->shmid, IPC_RMID, NULL);
-    if (segment->shmaddr == reinterpret_cast<char*>(-1)) {
-        segment->shmaddr = NULL;
+    if (reinterpret_cast<intptr_t>(address) == -1)
         return false;
-    }
+    segment->shmaddr = static_cast<char*>(address);
     segment->readOnly = True;
     XSync(display, False);
     gAttachFailed = false;
