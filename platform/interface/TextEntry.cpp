@@ -8,6 +8,7 @@
 #include "WindowCore.h"
 
 #include <cmath>
+#include <vector>
 
 namespace BPrivate {
 
@@ -25,21 +26,25 @@ float TextEntry::_X(int32 offset) const {
 }
 
 int32 TextEntry::_OffsetAt(float x) const {
-    // The boundary whose x is nearest.
-    int32 best = 0;
-    float bestDistance = std::fabs(_X(0) - x);
+    // The boundary whose x is nearest. Boundaries lie left to right, so the two around `x`
+    // are found by halving: measuring every prefix of a long text on each mouse move would
+    // take time that grows with the square of its length.
+    std::vector<int32> boundaries(1, 0);
     int32 size = static_cast<int32>(fEditor.Text().size());
-    for (int32 at = fEditor.NextBoundary(0); at <= size && at > 0;) {
-        float distance = std::fabs(_X(at) - x);
-        if (distance < bestDistance) {
-            best = at;
-            bestDistance = distance;
-        }
-        if (at == size)
-            break;
-        at = fEditor.NextBoundary(at);
+    for (int32 at = fEditor.NextBoundary(0); at <= size && at > boundaries.back();
+         at = fEditor.NextBoundary(at))
+        boundaries.push_back(at);
+    size_t low = 0, high = boundaries.size() - 1;
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (_X(boundaries[middle]) < x)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return best;
+    if (low > 0 && std::fabs(_X(boundaries[low - 1]) - x) <= std::fabs(_X(boundaries[low]) - x))
+        low--;
+    return boundaries[low];
 }
 
 void TextEntry::Changed() {

@@ -575,10 +575,13 @@ private:
 
     // One of the program's ways out, from a settled state.
     void Quit() {
-        // A New Set that was still on its way as the settings came up shows them once more,
-        // and each showing wants its Done.
+        // Shows nest: New Sets that came before the settings window was up to block them each
+        // showed it once more, and one on its way shows it again. Each showing wants its Done.
+        int32 level = 0;
+        WithWindow(kSettingsTitle, [&](WindowCore* core) { level = core->hideLevel.load(); });
+        const int allowed = 10 + std::max(0, 1 - static_cast<int>(level));
         for (int showings = 0; SettingsShown(); showings++) {
-            if (showings == 10)
+            if (showings == allowed)
                 fail("Done did not hide the settings window");
             PostTo(kSettingsTitle, 'done');
             auto handled = [this] {
