@@ -215,7 +215,12 @@ class WindowManagerTest(unittest.TestCase):
         wait_for(lambda: window.get_attributes().map_state == X.IsViewable,
                  "the window to be shown again")
         self.assertEqual(window.get_wm_state().state, Xutil.NormalState)
-        self.assertEqual(self.origin(session, session.window), (20, 30))
+        # The manager maps the frame first and may place it a moment later.
+        try:
+            wait_for(lambda: self.origin(session, session.window) == (20, 30),
+                     "the restored content back at (20,30)")
+        except AssertionError:
+            self.assertEqual(self.origin(session, session.window), (20, 30))
         restored = wait_for(lambda: (lambda s: s if s.content(600, 2) == idle.content(600, 2)
                                      and s.arena_colours() == {WHITE} else None)(session.shot()),
                             "the restored window to be drawn again")
