@@ -61,13 +61,16 @@ void PageBridge::Publish(uint32 window, const Surface& surface,
     if (it == fPictures.end())
         return;
     Picture& picture = it->second;
+    // A new size takes the whole surface: the page's canvas has nothing of it yet.
+    std::vector<IntRect> whole;
     if (picture.width != surface.width || picture.height != surface.height) {
         picture.width = surface.width;
         picture.height = surface.height;
         picture.rgba.assign(static_cast<size_t>(surface.width) * surface.height * 4, 255);
-        picture.dirty.assign(1, surface.Bounds());
+        picture.dirty.clear();
+        whole.push_back(surface.Bounds());
     }
-    for (IntRect rect : changed) {
+    for (IntRect rect : whole.empty() ? changed : whole) {
         rect = rect.Intersect(surface.Bounds());
         if (!rect.IsValid())
             continue;
