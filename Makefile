@@ -3,6 +3,8 @@ BUILD       ?= build
 BENCH_BUILD ?= build-bench
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
+WEB_BUILD   ?= build-web
+WEB_PORT    ?= 8000
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
 
@@ -11,8 +13,11 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# emcc's tools run on node and find their modules where Debian keeps them, whichever node.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean
+.PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
+        web serve-web test-web bench-web
 
 all: build
 
@@ -66,8 +71,30 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@bench/run $(BENCH_BUILD)
 
+# The browser version: the page and everything it loads in $(WEB_BUILD)/site/.
+web:
+	@scripts/install-deps web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_page
+	@echo "web: the page is in $(WEB_BUILD)/site/"
+
+# Any static server that sends the two cross-origin isolation headers will do.
+serve-web: web
+	@python3 platform/display/web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
+
+test-web: web
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS) -L web
+
+bench-web: web deps
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_bench_page
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@VARNOK_WEB_PYTHON=$$(sed -n 's/^VARNOK_WEB_PYTHON:FILEPATH=//p' $(WEB_BUILD)/CMakeCache.txt) \
+	    bench/web/run $(BENCH_BUILD) $(WEB_BUILD)
+
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
