@@ -17,7 +17,7 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
-        web serve-web test-web bench-web
+        web-configure web serve-web test-web bench-web
 
 all: build
 
@@ -61,9 +61,11 @@ test-tsan: deps
 leaks: build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
-lint: configure
+# The browser's sources are checked against the web build's compile commands.
+lint: configure web-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
-	@git ls-files 'platform/*.cpp' 'src/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+	@git ls-files 'platform/*.cpp' 'src/*.cpp' ':!:platform/display/web/*' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@echo "lint: clean"
 
 bench: deps
@@ -72,9 +74,11 @@ bench: deps
 	@bench/run $(BENCH_BUILD)
 
 # The browser version: the page and everything it loads in $(WEB_BUILD)/site/.
-web:
+web-configure:
 	@scripts/install-deps web
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+web: web-configure
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_page
 	@echo "web: the page is in $(WEB_BUILD)/site/"
 
