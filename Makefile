@@ -4,6 +4,7 @@ BENCH_BUILD ?= build-bench
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
 WEB_BUILD   ?= build-web
+WEB_ASAN_BUILD ?= build-web-asan
 WEB_PORT    ?= 8000
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
@@ -86,9 +87,13 @@ web: web-configure
 serve-web: web
 	@python3 platform/display/web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 
+# Then the unit tests again under the address sanitizer; WebAssembly has no thread sanitizer.
 test-web: web
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS) -L web
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_ASAN_BUILD) -j $(JOBS) --target web_unit_tests
+	@ctest --test-dir $(WEB_ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^web_unit_tests[.]'
 
 bench-web: web deps
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_bench_page
@@ -101,4 +106,4 @@ format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD)
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(WEB_ASAN_BUILD)
