@@ -15,7 +15,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from browser import ALT, CTRL, Page, wait_for  # noqa: E402
+from browser import ALT, CTRL, SHIFT, Page, wait_for  # noqa: E402
 
 SITE = None
 SHOTS_ROOT = None
@@ -49,6 +49,12 @@ def arena_colours(picture):
 def box_rect(row, column):
     top = 50 + 30 * row
     return BOX_X[column], top, BOX_X[column] + 30, top + 20
+
+
+def name_box(row):
+    """Inside the name field's box, right of its label."""
+    top = 50 + 30 * row
+    return 70, top + 3, 197, top + 17
 
 
 def region(picture, left, top, right, bottom):
@@ -216,12 +222,85 @@ class PageTest(unittest.TestCase):
         page.key("n", "KeyN", ALT)
         self.settled(page, "game-after-settings", game_after)
 
+    def test_name_fields_take_typed_text_and_the_clipboard(self):
+        page = self.start()
+        self.open_settings(page)
+        wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
+                 "the settings to be drawn")
+        original = region(page.picture(SETTINGS), *name_box(0))
+
+        def retype(row, keys):
+            box = name_box(row)
+            page.click(SETTINGS_AT[0] + box[0] + 60, SETTINGS_AT[1] + box[1] + 7)
+            page.key("a", "KeyA", CTRL)
+            for key, code, modifiers in keys:
+                page.key(key, code, modifiers, text=key)
+            # Tab takes the focus, and the caret, out of the field.
+            page.key("Tab", "Tab")
+            time.sleep(0.5)
+            return region(page.picture(SETTINGS), *box)
+
+        def typed(text):
+            return [(c, "Key" + c.upper() if c.isascii() else "KeyE",
+                     SHIFT if c.isupper() else 0) for c in text]
+
+        plain = retype(0, typed("Zoe"))
+        self.assertNotEqual(plain, original, "the field does not show the typed name")
+        accented = retype(0, typed("Zo\u00eb"))
+        self.assertNotEqual(accented, plain, "a typed \u00eb shows as an e")
+        self.shot(page, "typed")
+        self.assertEqual(retype(0, typed("Tolbraith")), original,
+                         "the name typed back does not look as it did")
+
+        # Copied from one field and pasted into another, through the program's clipboard
+        # when the browser hands the page none.
+        box = name_box(0)
+        page.click(SETTINGS_AT[0] + box[0] + 60, SETTINGS_AT[1] + box[1] + 7)
+        page.key("a", "KeyA", CTRL)
+        page.key("c", "KeyC", CTRL)
+        other = name_box(1)
+        self.assertNotEqual(region(page.picture(SETTINGS), *other), original)
+        page.click(SETTINGS_AT[0] + other[0] + 60, SETTINGS_AT[1] + other[1] + 7)
+        page.key("a", "KeyA", CTRL)
+        page.key("v", "KeyV", CTRL)
+        page.key("Tab", "Tab")
+        wait_for(lambda: region(page.picture(SETTINGS), *other) == original,
+                 "the pasted name in player 1's field")
+
+    def test_dense_screens_get_whole_pixels(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        for ratio, scale in ((2, 2), (1.5, 2)):
+            with self.subTest(ratio=ratio):
+                page = Page(SITE, scale=ratio)
+                try:
+                    page.open()
+                    canvas = wait_for(lambda: page.canvas(GAME), "the game's canvas")
+                    self.assertEqual((canvas["width"], canvas["height"]),
+                                     (601 * scale, 441 * scale), "backing store")
+                    # A fractional ratio shows the backing store resampled wherever it lies.
+                    if ratio == scale:
+                        self.assertEqual((canvas["left"], canvas["top"]), GAME_AT,
+                                         "content's place in the page's units")
+                    picture = wait_for(lambda: (lambda p: p if p.pixel(1199, 3) != BLACK
+                                                and p.pixel(600, 600) == WHITE else None)(
+                                           page.picture(GAME)), "the scaled window drawn")
+                    page.screenshot(os.path.join(self.shots, "ratio-%g.png" % ratio))
+                    blurred = [(x, y) for y in range(0, 60, scale) for x in range(0, 1202, scale)
+                               if len({picture.pixel(x + dx, y + dy) for dx in range(scale)
+                                       for dy in range(scale)}) != 1]
+                    self.assertEqual(blurred[:10], [], "blocks of a unit not of one colour")
+                finally:
+                    page.close()
+
     def test_ways_out_end_the_program(self):
         def quit_by(press):
             page = self.start()
             press(page)
             wait_for(lambda: page.evaluate("window.varnok.ended"), "the program to end")
-            self.assertEqual(page.evaluate("window.varnok.exitStatus"), 0, "exit status")
+            status = wait_for(lambda: page.evaluate("String(window.varnok.exitStatus)")
+                              .replace("null", ""), "the program's exit status")
+            self.assertEqual(status, "0", "exit status")
             self.assertIsNone(page.canvas(GAME), "the game canvas outlived the program")
             notice = page.evaluate("document.getElementById('ended').hidden ? '' : "
                                    "document.getElementById('ended').textContent")

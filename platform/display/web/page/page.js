@@ -174,7 +174,7 @@
       return;
     }
     if (r.op === "ended") {
-      end(0);
+      end();
       return;
     }
     const w = windows.get(r.id);
@@ -264,13 +264,12 @@
     requestAnimationFrame(frame);
   }
 
-  function end(code) {
+  // The program's display has gone; its exit status follows from the runtime.
+  function end() {
     if (status.ended)
       return;
     running = false;
     status.ended = true;
-    if (status.exitStatus === null)
-      status.exitStatus = code;
     for (const w of windows.values())
       w.frame.remove();
     windows.clear();
@@ -308,8 +307,9 @@
                              metaKey: e.metaKey, getModifierState: (m) => e.getModifierState(m) }]);
     else
       sendKey(down, e);
-    // The browser's own copy and paste must happen for the clipboard to reach the page.
-    if (!clipboardKey)
+    // The browser's own copy and paste must happen for the clipboard to reach the page;
+    // function keys stay the browser's too (reload, full screen).
+    if (!clipboardKey && !/^F\d+$/.test(e.key))
       e.preventDefault();
   }
 
@@ -362,7 +362,7 @@
     },
     onExit: (code) => {
       status.exitStatus = code;
-      end(code);
+      end();
     },
     onAbort: (what) => {
       running = false;
