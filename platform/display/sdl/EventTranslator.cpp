@@ -3,36 +3,34 @@
 #include <InterfaceDefs.h>
 
 #include "../../interface/Utf8.h"
+#include "../KeyRules.h"
 
 #include <cstring>
 
 namespace BPrivate {
 
+// SDL's modifier state, each side on its own; SDL's mode key is the AltGr of some layouts.
+static HeldModifiers held_modifiers(uint16 m) {
+    HeldModifiers held;
+    held.leftShift = (m & KMOD_LSHIFT) != 0;
+    held.rightShift = (m & KMOD_RSHIFT) != 0;
+    held.leftControl = (m & KMOD_LCTRL) != 0;
+    held.rightControl = (m & KMOD_RCTRL) != 0;
+    held.leftAlt = (m & KMOD_LALT) != 0;
+    held.altGr = (m & (KMOD_RALT | KMOD_MODE)) != 0;
+    held.capsLock = (m & KMOD_CAPS) != 0;
+    held.numLock = (m & KMOD_NUM) != 0;
+    return held;
+}
+
 uint32 kit_modifiers(uint16 m) {
-    uint32 result = 0;
-    if ((m & KMOD_LSHIFT) != 0)
-        result |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
-    if ((m & KMOD_RSHIFT) != 0)
-        result |= B_SHIFT_KEY | B_RIGHT_SHIFT_KEY;
-    if ((m & KMOD_LCTRL) != 0)
-        result |= B_CONTROL_KEY | B_COMMAND_KEY | B_LEFT_CONTROL_KEY;
-    if ((m & KMOD_RCTRL) != 0)
-        result |= B_CONTROL_KEY | B_COMMAND_KEY | B_RIGHT_CONTROL_KEY;
-    if ((m & KMOD_LALT) != 0)
-        result |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
-    if ((m & (KMOD_RALT | KMOD_MODE)) != 0)
-        result |= B_OPTION_KEY | B_RIGHT_OPTION_KEY;
-    if ((m & KMOD_CAPS) != 0)
-        result |= B_CAPS_LOCK;
-    if ((m & KMOD_NUM) != 0)
-        result |= B_NUM_LOCK;
-    return result;
+    return kit_modifier_mask(held_modifiers(m));
 }
 
 // Ctrl or left Alt make a press a shortcut; with AltGr (which some layouts report as Ctrl
 // with right Alt) it types text.
 static bool command_held(uint16 m) {
-    return (m & (KMOD_CTRL | KMOD_LALT)) != 0 && (m & (KMOD_RALT | KMOD_MODE)) == 0;
+    return is_shortcut_press(held_modifiers(m));
 }
 
 // The kit's code of a special key, or 0.
@@ -84,23 +82,7 @@ static char shortcut_character(const SDL_Keysym& key) {
         sym = 'a' + (key.scancode - SDL_SCANCODE_A);
     if (sym < 0x21 || sym > 0x7e)
         return 0;
-    char c = static_cast<char>(sym);
-    bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
-    return c >= 'a' && c <= 'z' && upper ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-static BMessage key_message(uint32 what, const char* bytes, int32 key, uint16 m, bool repeat) {
-    BMessage message(what);
-    message.AddInt64("when", system_time());
-    message.AddInt32("key", key);
-    message.AddInt32("modifiers", static_cast<int32>(kit_modifiers(m)));
-    message.AddInt32("raw_char", static_cast<uint8>(bytes[0]));
-    for (const char* b = bytes; *b != 0; b++)
-        message.AddInt8("byte", static_cast<int8>(*b));
-    message.AddString("bytes", bytes);
-    if (repeat)
-        message.AddInt32("be:key_repeat", 1);
-    return message;
+    return shortcut_case(static_cast<char>(sym), held_modifiers(key.mod));
 }
 
 static uint32 button_mask(uint8 button) {
@@ -145,8 +127,8 @@ static void translate_key(const SDL_KeyboardEvent& key, InputState& state,
             state.held.erase(held);
         }
         if (!bytes.empty())
-            out.push_back({key.windowID,
-                           key_message(B_KEY_UP, bytes.c_str(), scancode, key.keysym.mod, false)});
+            out.push_back({key.windowID, key_message(B_KEY_UP, bytes.c_str(), scancode,
+                                                     kit_modifiers(key.keysym.mod), false)});
         return;
     }
     if (code == 0 && command_held(key.keysym.mod))
@@ -158,8 +140,8 @@ static void translate_key(const SDL_KeyboardEvent& key, InputState& state,
         return;
     char bytes[2] = {code, 0};
     state.held[scancode] = bytes;
-    out.push_back(
-        {key.windowID, key_message(B_KEY_DOWN, bytes, scancode, key.keysym.mod, key.repeat != 0)});
+    out.push_back({key.windowID, key_message(B_KEY_DOWN, bytes, scancode,
+                                             kit_modifiers(key.keysym.mod), key.repeat != 0)});
 }
 
 static void translate_text(const char* text, uint32 windowId, InputState& state,
@@ -189,7 +171,7 @@ static void translate_text(const char* text, uint32 windowId, InputState& state,
         if (key.active)
             state.held[key.scancode] = character;
         out.push_back({windowId, key_message(B_KEY_DOWN, character.c_str(), key.scancode,
-                                             state.sdlModifiers, key.repeat)});
+                                             kit_modifiers(state.sdlModifiers), key.repeat)});
         key = InputState::PendingKey();
     }
 }

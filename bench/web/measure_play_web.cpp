@@ -1,0 +1,161 @@
+// Plays in the browser, games one after another each on a fresh game window as the
+// desktop's measure_play does, and prints the pace of the ticks inside games in the
+// benchmarks' format. The page's runner reads the lines from the console: it measures the
+// whole browser's CPU from "= web.playing 1" to the figures. The first game warms up and is
+// not counted.
+#include "Figures.h"
+#include "GameWindow.h"
+
+#include <Application.h>
+#include <Message.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const BRect kFrame(20, 30, 620, 470);
+const std::chrono::milliseconds kSettle(100);
+// Seconds of play measured.
+const double kPlaySeconds = 10;
+// The browser's targets: a little looser than the desktop's, for a page's timers.
+const double kTicksPerSecond = 995;
+const double kIntervalP99Ms = 1.5;
+
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct PlayLog {
+    std::vector<double> intervalsMs;
+    int64_t ticks = 0;
+    double tickSpan = 0;
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool over = false;
+
+    void EndGame() {
+        std::lock_guard<std::mutex> guard(mutex);
+        over = true;
+        signal.notify_one();
+    }
+    void WaitForEndOfGame() {
+        std::unique_lock<std::mutex> guard(mutex);
+        signal.wait(guard, [this] { return over; });
+        over = false;
+    }
+};
+PlayLog gLog;
+
+class MeasuredWindow : public GameWindow {
+public:
+    explicit MeasuredWindow(bool counted) : GameWindow(kFrame), fCounted(counted) {}
+
+    void MessageReceived(BMessage* message) override {
+        if (message->what == 'rfsc') {
+            int64_t start = now_ns();
+            GameWindow::MessageReceived(message);
+            if (fCounted && !fOver) {
+                if (fTicks > 0)
+                    gLog.intervalsMs.push_back(static_cast<double>(start - fLast) * 1e-6);
+                else
+                    fFirst = start;
+            }
+            fTicks++;
+            fLast = start;
+            return;
+        }
+        GameWindow::MessageReceived(message);
+        if (message->what == 'endg') {
+            if (fCounted && !fOver && fTicks > 1) {
+                gLog.ticks += fTicks - 1;
+                gLog.tickSpan += static_cast<double>(fLast - fFirst) * 1e-9;
+            }
+            fOver = true;
+            gLog.EndGame();
+        }
+    }
+
+private:
+    bool fCounted;
+    bool fOver = false;
+    int64_t fTicks = 0;
+    int64_t fFirst = 0;
+    int64_t fLast = 0;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(i, values.size() - 1)];
+}
+
+MeasuredWindow* show_window(bool counted) {
+    MeasuredWindow* window = new MeasuredWindow(counted);
+    window->Show();
+    std::this_thread::sleep_for(kSettle);
+    return window;
+}
+
+void close_window(BWindow* window) {
+    window->Hide();
+    std::this_thread::sleep_for(kSettle);
+    if (window->Lock())
+        window->Quit();
+}
+
+int play() {
+    int games = 0;
+    MeasuredWindow* window = NULL;
+    for (int game = 0; game == 0 || gLog.tickSpan < kPlaySeconds; game++) {
+        MeasuredWindow* next = show_window(game > 0);
+        if (window != NULL)
+            close_window(window);
+        window = next;
+        if (game == 1) {
+            printf("= web.playing 1\n");
+            fflush(stdout);
+        }
+        window->PostMessage('nwgm');
+        gLog.WaitForEndOfGame();
+        games = game;
+    }
+    close_window(window);
+    return games;
+}
+
+} // namespace
+
+int main() {
+    gLog.intervalsMs.reserve(static_cast<size_t>(kPlaySeconds * 2000) + 10000);
+    BApplication application("application/x-vnd.varnok-bench-web");
+    int games = 0;
+    std::thread control([&] {
+        games = play();
+        be_app->PostMessage(B_QUIT_REQUESTED);
+    });
+    application.Run();
+    control.join();
+
+    const double ticks = static_cast<double>(gLog.ticks) / gLog.tickSpan;
+    const double p99 = percentile(gLog.intervalsMs, 0.99);
+    printf("Play in the browser, %d games on fresh arenas (%.1f s of play measured):\n", games,
+           gLog.tickSpan);
+    bench::figure("ticks delivered per second inside games (1000 asked)", ticks, "/s",
+                  kTicksPerSecond, bench::kAtLeast);
+    bench::info("interval between ticks, p50", percentile(gLog.intervalsMs, 0.5), "ms");
+    bench::figure("interval between ticks, p99", p99, "ms", kIntervalP99Ms, bench::kAtMost);
+    bench::info("interval between ticks, max", percentile(gLog.intervalsMs, 1.0), "ms");
+    printf("= web.ticks %.9g\n= web.p99 %.9g\n= web.done 1\n", ticks, p99);
+    fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The fonts built into the browser version: DejaVu Sans and its bold face.
+#ifndef EMBEDDED_FONTS_H
+#define EMBEDDED_FONTS_H
+
+#include <cstddef>
+
+namespace BPrivate {
+
+extern const unsigned char kSansFont[];
+extern const size_t kSansFontSize;
+extern const unsigned char kSansBoldFont[];
+extern const size_t kSansBoldFontSize;
+
+} // namespace BPrivate
+
+#endif

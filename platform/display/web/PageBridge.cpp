@@ -1,0 +1,151 @@
+#include "PageBridge.h"
+
+#include <cstring>
+
+namespace BPrivate {
+
+PageBridge& PageBridge::Get() {
+    // Never destroyed: the page may call in after the program's statics are gone.
+    static PageBridge* sBridge = new PageBridge;
+    return *sBridge;
+}
+
+void PageBridge::Open() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fOpen = true;
+}
+
+bool PageBridge::IsOpen() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return fOpen;
+}
+
+void PageBridge::Close() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fOpen = false;
+    fPictures.clear();
+    fInput.clear();
+    if (!fRequests.empty())
+        fRequests += ',';
+    fRequests += "{\"op\":\"ended\"}";
+}
+
+void PageBridge::Request(const std::string& json) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (!fRequests.empty())
+        fRequests += ',';
+    fRequests += json;
+}
+
+void PageBridge::AddWindow(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fPictures[window];
+}
+
+void PageBridge::RemoveWindow(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fPictures.erase(window);
+}
+
+void PageBridge::Repaint(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    auto it = fPictures.find(window);
+    if (it != fPictures.end() && it->second.width > 0)
+        it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
+}
+
+void PageBridge::Publish(uint32 window, const Surface& surface,
+                         const std::vector<IntRect>& changed) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    auto it = fPictures.find(window);
+    if (it == fPictures.end())
+        return;
+    Picture& picture = it->second;
+    // A new size takes the whole surface: the page's canvas has nothing of it yet.
+    std::vector<IntRect> whole;
+    if (picture.width != surface.width || picture.height != surface.height) {
+        picture.width = surface.width;
+        picture.height = surface.height;
+        picture.rgba.assign(static_cast<size_t>(surface.width) * surface.height * 4, 255);
+        picture.dirty.clear();
+        whole.push_back(surface.Bounds());
+    }
+    for (IntRect rect : whole.empty() ? changed : whole) {
+        rect = rect.Intersect(surface.Bounds());
+        if (!rect.IsValid())
+            continue;
+        // The surface holds 0x00RRGGBB; the page wants R, G, B, A bytes.
+        for (int32 y = rect.top; y <= rect.bottom; y++) {
+            const uint32* from = reinterpret_cast<const uint32*>(surface.Row(y)) + rect.left;
+            uint8* to = &picture.rgba[(static_cast<size_t>(y) * picture.width + rect.left) * 4];
+            for (int32 x = 0; x < rect.Width(); x++, to += 4) {
+                uint32 p = from[x];
+                to[0] = static_cast<uint8>(p >> 16);
+                to[1] = static_cast<uint8>(p >> 8);
+                to[2] = static_cast<uint8>(p);
+                to[3] = 255;
+            }
+        }
+        add_area(picture.dirty, rect, 32);
+    }
+}
+
+std::vector<BrowserEvent> PageBridge::WaitForInput() {
+    std::unique_lock<std::mutex> guard(fMutex);
+    fSignal.wait(guard, [this] { return fWoken || !fInput.empty(); });
+    fWoken = false;
+    std::vector<BrowserEvent> input;
+    input.swap(fInput);
+    return input;
+}
+
+void PageBridge::Wake() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fWoken = true;
+    fSignal.notify_one();
+}
+
+void PageBridge::Queue(const BrowserEvent& event) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (!fOpen)
+        return;
+    fInput.push_back(event);
+    fSignal.notify_one();
+}
+
+const std::string& PageBridge::TakeRequests() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fTakenRequests = "[" + fRequests + "]";
+    fRequests.clear();
+    return fTakenRequests;
+}
+
+const PageBridge::Frame& PageBridge::TakeFrame() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fFrame.pieces.clear();
+    size_t bytes = 0;
+    for (const auto& entry : fPictures) {
+        for (const IntRect& rect : entry.second.dirty)
+            bytes += static_cast<size_t>(rect.Width()) * rect.Height() * 4;
+    }
+    fFrame.rgba.resize(bytes);
+    size_t offset = 0;
+    for (auto& entry : fPictures) {
+        Picture& picture = entry.second;
+        for (const IntRect& rect : picture.dirty) {
+            fFrame.pieces.push_back({static_cast<int32>(entry.first), rect.left, rect.top,
+                                     rect.Width(), rect.Height(), static_cast<int32>(offset)});
+            size_t row = static_cast<size_t>(rect.Width()) * 4;
+            for (int32 y = rect.top; y <= rect.bottom; y++) {
+                memcpy(&fFrame.rgba[offset],
+                       &picture.rgba[(static_cast<size_t>(y) * picture.width + rect.left) * 4],
+                       row);
+                offset += row;
+            }
+        }
+        picture.dirty.clear();
+    }
+    return fFrame;
+}
+
+} // namespace BPrivate

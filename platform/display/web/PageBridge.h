@@ -1,0 +1,83 @@
+// What the program and the page share. The program's threads queue what the page must do
+// with its windows and publish pixels; the page's own thread queues raw input and, once an
+// animation frame, takes the window requests and the changed rectangles. It outlives the
+// display: once the display has gone, the page's calls find nothing to do.
+#ifndef PAGE_BRIDGE_H
+#define PAGE_BRIDGE_H
+
+#include "../../interface/IntRect.h"
+#include "../../interface/Surface.h"
+#include "BrowserInput.h"
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace BPrivate {
+
+class PageBridge {
+public:
+    static PageBridge& Get();
+
+    // The program's side, any thread.
+    void Open();
+    bool IsOpen();
+    // The display is going: the page hears that the program ended.
+    void Close();
+    // A request for the page, one JSON object; a window's pixels start to count once it
+    // is created and stop when it is destroyed.
+    void Request(const std::string& json);
+    void AddWindow(uint32 window);
+    void RemoveWindow(uint32 window);
+    // The whole window goes to the page again at its next frame.
+    void Repaint(uint32 window);
+    void Publish(uint32 window, const Surface& surface, const std::vector<IntRect>& changed);
+    // The application's thread: waits until the page queued input or Wake was called, and
+    // returns the input.
+    std::vector<BrowserEvent> WaitForInput();
+    void Wake();
+
+    // The page's side, its own thread.
+    void Queue(const BrowserEvent& event);
+    // The requests since the last call as a JSON array.
+    const std::string& TakeRequests();
+    // The rectangles changed since the last call, in the page's pixel order (RGBA).
+    struct Frame {
+        struct Piece {
+            int32 window;
+            int32 x;
+            int32 y;
+            int32 width;
+            int32 height;
+            int32 offset;
+        };
+        std::vector<Piece> pieces;
+        std::vector<uint8> rgba;
+    };
+    const Frame& TakeFrame();
+
+private:
+    struct Picture {
+        int32 width = 0;
+        int32 height = 0;
+        std::vector<uint8> rgba;
+        std::vector<IntRect> dirty;
+    };
+
+    std::mutex fMutex;
+    std::condition_variable fSignal;
+    bool fOpen = false;
+    bool fWoken = false;
+    std::vector<BrowserEvent> fInput;
+    std::string fRequests;
+    std::map<uint32, Picture> fPictures;
+    // Owned by the page's thread between its calls.
+    std::string fTakenRequests;
+    Frame fFrame;
+};
+
+} // namespace BPrivate
+
+#endif

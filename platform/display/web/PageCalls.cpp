@@ -1,0 +1,97 @@
+// The functions the page's script calls on its own thread: raw input in, window requests
+// and changed pixels out. Each returns at once; none waits on the program.
+#include "../../app/SystemClipboard.h"
+#include "PageBridge.h"
+#include "PageRequest.h"
+
+#include <emscripten.h>
+
+using BPrivate::BrowserEvent;
+using BPrivate::PageBridge;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_key(int down, const char* key, const char* code, int modifiers,
+                                  int repeat, int window) {
+    BrowserEvent event;
+    event.kind = down != 0 ? BrowserEvent::kKeyDown : BrowserEvent::kKeyUp;
+    event.key = key;
+    event.code = code;
+    event.modifiers = static_cast<uint32>(modifiers);
+    event.repeat = repeat != 0;
+    event.window = static_cast<uint32>(window);
+    PageBridge::Get().Queue(event);
+}
+
+// kind: 0 down, 1 up, 2 moved.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int window, int x, int y, int buttons,
+                                      int modifiers, int clicks) {
+    static const BrowserEvent::Kind kKinds[] = {BrowserEvent::kMouseDown, BrowserEvent::kMouseUp,
+                                                BrowserEvent::kMouseMoved};
+    if (kind < 0 || kind > 2)
+        return;
+    BrowserEvent event;
+    event.kind = kKinds[kind];
+    event.window = static_cast<uint32>(window);
+    event.x = x;
+    event.y = y;
+    event.buttons = static_cast<uint32>(buttons);
+    event.modifiers = static_cast<uint32>(modifiers);
+    event.clicks = clicks;
+    PageBridge::Get().Queue(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_wheel(int window, float dx, float dy) {
+    BrowserEvent event;
+    event.kind = BrowserEvent::kWheel;
+    event.window = static_cast<uint32>(window);
+    event.deltaX = dx;
+    event.deltaY = dy;
+    PageBridge::Get().Queue(event);
+}
+
+// kind: 0 the close box, 1 the window got the page's keyboard, 2 lost it, 3 dragged to (x, y).
+EMSCRIPTEN_KEEPALIVE void web_window(int kind, int window, int x, int y) {
+    static const BrowserEvent::Kind kKinds[] = {BrowserEvent::kClose, BrowserEvent::kFocus,
+                                                BrowserEvent::kBlur, BrowserEvent::kMoved};
+    if (kind < 0 || kind > 3)
+        return;
+    BrowserEvent event;
+    event.kind = kKinds[kind];
+    event.window = static_cast<uint32>(window);
+    event.x = x;
+    event.y = y;
+    PageBridge::Get().Queue(event);
+}
+
+// The page was handed the desktop's clipboard (a paste): views read it from now on.
+EMSCRIPTEN_KEEPALIVE void web_paste(const char* text) {
+    if (PageBridge::Get().IsOpen())
+        BPrivate::SystemClipboard::SetFromDesktop(text);
+}
+
+// A JSON array of what the page must do with its windows, the clipboard's new text among it.
+EMSCRIPTEN_KEEPALIVE const char* web_take_requests() {
+    PageBridge& bridge = PageBridge::Get();
+    std::string outgoing;
+    if (bridge.IsOpen() && BPrivate::SystemClipboard::TakeOutgoing(&outgoing))
+        bridge.Request(BPrivate::clipboard_request(outgoing));
+    return bridge.TakeRequests().c_str();
+}
+
+// The changed rectangles: { count, address of the RGBA bytes, then per rectangle its
+// window, x, y, width, height and the offset of its rows in the bytes }.
+EMSCRIPTEN_KEEPALIVE const int* web_take_frame() {
+    static std::vector<int> sLayout;
+    const PageBridge::Frame& frame = PageBridge::Get().TakeFrame();
+    sLayout.assign(2, 0);
+    sLayout[0] = static_cast<int>(frame.pieces.size());
+    sLayout[1] = static_cast<int>(reinterpret_cast<intptr_t>(frame.rgba.data()));
+    for (const PageBridge::Frame::Piece& piece : frame.pieces) {
+        sLayout.insert(sLayout.end(),
+                       {piece.window, piece.x, piece.y, piece.width, piece.height, piece.offset});
+    }
+    return sLayout.data();
+}
+
+} // extern "C"

@@ -1,0 +1,240 @@
+// Text through stb_truetype, in the DejaVu Sans faces built into the program, so it works on
+// every thread of the browser version without files. Measured by the desktop's rules, in the
+// same fixed-point steps: ascent and descent rounded up from the face's design units, each
+// advance and kerning pair rounded to whole pixels (kerning scaled down below 25 pixels), so
+// the same text takes the same room as on the desktop with the same font.
+#include "../../interface/TextEngine.h"
+#include "EmbeddedFonts.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#include <stb_truetype.h>
+#pragma clang diagnostic pop
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace BPrivate {
+
+namespace {
+
+// Fixed-point products as the desktop's font renderer rounds them: 16.16 scales, 26.6 sizes.
+int64 mul_fix(int64 a, int64 b) {
+    int64 product = a * b;
+    return product >= 0 ? (product + 0x8000) >> 16 : -((-product + 0x8000) >> 16);
+}
+
+int64 div_fix(int64 a, int64 b) {
+    return ((a << 16) + (b >> 1)) / b;
+}
+
+int64 mul_div(int64 a, int64 b, int64 c) {
+    int64 product = a * b;
+    return product >= 0 ? (product + c / 2) / c : -((-product + c / 2) / c);
+}
+
+int64 round_pixels(int64 value) {
+    return (value + 32) & ~static_cast<int64>(63);
+}
+
+int ceil_pixels(int64 value) {
+    return static_cast<int>((value + 63) >> 6);
+}
+
+std::vector<uint32> code_points(const std::string& text) {
+    std::vector<uint32> points;
+    for (size_t i = 0; i < text.size();) {
+        uint8 c = static_cast<uint8>(text[i]);
+        size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+        uint32 code = n == 1 ? c : c & (0x7f >> n);
+        for (size_t k = 1; k < n && i + k < text.size(); k++)
+            code = (code << 6) | (static_cast<uint8>(text[i + k]) & 0x3f);
+        points.push_back(code);
+        i += n;
+    }
+    return points;
+}
+
+struct Face {
+    stbtt_fontinfo info;
+    int unitsPerEm = 0;
+    int ascender = 0;
+    int descender = 0;
+    int height = 0;
+    bool usable = false;
+
+    explicit Face(const unsigned char* data) {
+        if (stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0)
+            return;
+        // Kerning from the 'kern' table alone, as the desktop reads it.
+        info.gpos = 0;
+        int lineGap = 0;
+        stbtt_GetFontVMetrics(&info, &ascender, &descender, &lineGap);
+        height = ascender - descender + lineGap;
+        unitsPerEm = ttUSHORT(info.data + info.head + 18);
+        usable = unitsPerEm > 0;
+    }
+};
+
+class StbTextEngine : public TextEngine {
+public:
+    StbTextEngine() : fPlain(kSansFont), fBold(kSansBoldFont) {}
+
+    float Width(const std::string& text, float size, uint16 face) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        const Face* font = _Face(face);
+        if (font == NULL)
+            return 0;
+        return static_cast<float>(ceil_pixels(_Layout(*font, _Pixels(size), text, NULL)));
+    }
+
+    void Metrics(float size, uint16 face, float* ascent, float* descent, float* leading) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        const Face* font = _Face(face);
+        if (font == NULL) {
+            *ascent = size;
+            *descent = 0;
+            *leading = 0;
+            return;
+        }
+        Lines lines = _Lines(*font, _Pixels(size));
+        *ascent = static_cast<float>(lines.ascent);
+        *descent = static_cast<float>(lines.descent);
+        *leading = static_cast<float>(lines.skip - lines.ascent - lines.descent);
+    }
+
+    std::shared_ptr<const TextMask> Render(const std::string& text, float size,
+                                           uint16 face) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        int pixels = _Pixels(size);
+        auto key = std::make_tuple(text, pixels, face);
+        auto cached = fCache.find(key);
+        if (cached != fCache.end())
+            return cached->second;
+
+        auto mask = std::make_shared<TextMask>();
+        const Face* font = _Face(face);
+        if (font != NULL && !text.empty()) {
+            Lines lines = _Lines(*font, pixels);
+            mask->baseline = lines.ascent;
+            mask->height = lines.ascent + lines.descent;
+            mask->width = ceil_pixels(_Layout(*font, pixels, text, NULL));
+            if (mask->width > 0 && mask->height > 0) {
+                mask->coverage.assign(static_cast<size_t>(mask->width) * mask->height, 0);
+                _Layout(*font, pixels, text, mask.get());
+            } else {
+                mask->width = mask->height = 0;
+            }
+        }
+        if (fCache.size() > 512)
+            fCache.clear();
+        fCache.emplace(key, mask);
+        return mask;
+    }
+
+private:
+    struct Lines {
+        int ascent;
+        int descent;
+        int skip;
+    };
+
+    static int _Pixels(float size) {
+        int pixels = static_cast<int>(std::lround(size));
+        return pixels < 1 ? 1 : (pixels > 512 ? 512 : pixels);
+    }
+
+    static int64 _Scale(const Face& font, int pixels) {
+        return div_fix(static_cast<int64>(pixels) * 64, font.unitsPerEm);
+    }
+
+    static Lines _Lines(const Face& font, int pixels) {
+        int64 scale = _Scale(font, pixels);
+        return {ceil_pixels(mul_fix(font.ascender, scale)),
+                -ceil_pixels(mul_fix(font.descender, scale)),
+                ceil_pixels(mul_fix(font.height, scale))};
+    }
+
+    // Walks the glyphs with kerning and returns the pen's end in 26.6 units; with a mask,
+    // draws each glyph's coverage into it on the way.
+    static int64 _Layout(const Face& font, int pixels, const std::string& text, TextMask* mask) {
+        int64 scale = _Scale(font, pixels);
+        float stbScale = stbtt_ScaleForMappingEmToPixels(&font.info, static_cast<float>(pixels));
+        int64 pen = 0;
+        int previous = 0;
+        for (uint32 code : code_points(text)) {
+            int glyph = stbtt_FindGlyphIndex(&font.info, static_cast<int>(code));
+            if (previous != 0 && glyph != 0) {
+                int64 kern = mul_fix(stbtt_GetGlyphKernAdvance(&font.info, previous, glyph), scale);
+                if (pixels < 25)
+                    kern = mul_div(kern, pixels, 25);
+                pen += round_pixels(kern);
+            }
+            previous = glyph;
+            if (mask != NULL)
+                _Blend(font, glyph, stbScale, static_cast<int32>(pen >> 6), mask);
+            int advance = 0;
+            int bearing = 0;
+            stbtt_GetGlyphHMetrics(&font.info, glyph, &advance, &bearing);
+            pen += round_pixels(mul_fix(advance, scale));
+        }
+        return pen;
+    }
+
+    // Coverage is kept as the maximum, so overlapping glyphs never wrap around.
+    static void _Blend(const Face& font, int glyph, float scale, int32 penX, TextMask* mask) {
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBitmapBox(&font.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        int width = x1 - x0;
+        int height = y1 - y0;
+        if (width <= 0 || height <= 0)
+            return;
+        std::vector<uint8> bitmap(static_cast<size_t>(width) * height);
+        stbtt_MakeGlyphBitmap(&font.info, bitmap.data(), width, height, width, scale, scale, glyph);
+        int32 left = penX + x0;
+        int32 top = mask->baseline + y0;
+        for (int32 row = 0; row < height; row++) {
+            int32 y = top + row;
+            if (y < 0 || y >= mask->height)
+                continue;
+            for (int32 col = 0; col < width; col++) {
+                int32 x = left + col;
+                if (x < 0 || x >= mask->width)
+                    continue;
+                uint8& to = mask->coverage[static_cast<size_t>(y) * mask->width + x];
+                to = std::max(to, bitmap[static_cast<size_t>(row) * width + col]);
+            }
+        }
+    }
+
+    const Face* _Face(uint16 face) {
+        const Face& font = (face & 0x0020) != 0 ? fBold : fPlain;
+        if (font.usable)
+            return &font;
+        if (!fWarned)
+            fprintf(stderr, "varnok: the built-in font cannot be read; text is not drawn\n");
+        fWarned = true;
+        return NULL;
+    }
+
+    std::mutex fMutex;
+    Face fPlain;
+    Face fBold;
+    bool fWarned = false;
+    std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>> fCache;
+};
+
+} // namespace
+
+TextEngine& TextEngine::Get() {
+    static StbTextEngine* sEngine = new StbTextEngine;
+    return *sEngine;
+}
+
+} // namespace BPrivate

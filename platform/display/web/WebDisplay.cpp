@@ -1,0 +1,73 @@
+#include "WebDisplay.h"
+#include "PageBridge.h"
+#include "PageRequest.h"
+
+namespace BPrivate {
+
+Display* create_display() {
+    return new WebDisplay;
+}
+
+WebDisplay::WebDisplay() {
+    PageBridge::Get().Open();
+}
+
+WebDisplay::~WebDisplay() {
+    PageBridge::Get().Close();
+}
+
+void WebDisplay::WaitForEvents(DisplayHost& host) {
+    PageBridge& bridge = PageBridge::Get();
+    while (!host.TakeWork()) {
+        for (const BrowserEvent& event : bridge.WaitForInput()) {
+            if (event.kind == BrowserEvent::kMoved) {
+                host.Moved(event.window, event.x, event.y);
+                continue;
+            }
+            for (BrowserMessage& input : translate_browser_event(event, fInput))
+                host.Deliver(input.window, input.message);
+        }
+    }
+}
+
+void WebDisplay::Wake() {
+    PageBridge::Get().Wake();
+}
+
+void WebDisplay::Create(uint32 window, const WindowSpec& spec) {
+    PageBridge::Get().AddWindow(window);
+    PageBridge::Get().Request(create_request(window, spec));
+}
+
+void WebDisplay::Show(uint32 window, uint32 modalTo) {
+    PageBridge::Get().Request(window_request("show", window, modalTo));
+    PageBridge::Get().Repaint(window);
+}
+
+void WebDisplay::Hide(uint32 window) {
+    PageBridge::Get().Request(window_request("hide", window));
+}
+
+void WebDisplay::Raise(uint32 window) {
+    PageBridge::Get().Request(window_request("raise", window));
+}
+
+void WebDisplay::SetTitle(uint32 window, const std::string& title) {
+    PageBridge::Get().Request(title_request(window, title));
+}
+
+void WebDisplay::Move(uint32 window, int32 x, int32 y) {
+    PageBridge::Get().Request(move_request(window, x, y));
+}
+
+void WebDisplay::Destroy(uint32 window) {
+    PageBridge::Get().RemoveWindow(window);
+    PageBridge::Get().Request(window_request("destroy", window));
+}
+
+void WebDisplay::Publish(uint32 window, const Surface& surface,
+                         const std::vector<IntRect>& changed) {
+    PageBridge::Get().Publish(window, surface, changed);
+}
+
+} // namespace BPrivate
