@@ -79,8 +79,8 @@ def startup(site):
         page = Page(site)
         try:
             page.open()
-            times.append(wait_for(lambda: page.evaluate("window.varnok && window.varnok.firstFrame"),
-                                  "the first window drawn"))
+            first = "window.varnok && window.varnok.firstFrame"
+            times.append(wait_for(lambda: page.evaluate(first), "the first window drawn"))
         finally:
             page.close()
     times.sort()
