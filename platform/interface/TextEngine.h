@@ -20,6 +20,11 @@ struct TextMask {
     std::vector<uint8> coverage;
 };
 
+// A 26.6 fixed-point length rounded up to whole pixels, as every engine measures.
+inline int ceil_pixels(int64 value) {
+    return static_cast<int>((value + 63) >> 6);
+}
+
 class TextEngine {
 public:
     virtual ~TextEngine() = default;

@@ -54,4 +54,18 @@ std::string valid_utf8(const char* text, int32 length) {
     return result;
 }
 
+std::vector<uint32> code_points(const std::string& text) {
+    std::vector<uint32> points;
+    for (size_t i = 0; i < text.size();) {
+        uint8 c = static_cast<uint8>(text[i]);
+        size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+        uint32 code = n == 1 ? c : c & (0x7f >> n);
+        for (size_t k = 1; k < n && i + k < text.size(); k++)
+            code = (code << 6) | (static_cast<uint8>(text[i + k]) & 0x3f);
+        points.push_back(code);
+        i += n;
+    }
+    return points;
+}
+
 } // namespace BPrivate

@@ -2,6 +2,7 @@
 // no sans), lightly hinted. Faces are opened once per size and weight; rendered strings are
 // cached. Used by the displays that draw with the fonts of the machine.
 #include "../../interface/TextEngine.h"
+#include "../../interface/Utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -54,25 +55,6 @@ std::vector<std::string> all_font_files() {
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     return files;
-}
-
-// The code points of well-formed UTF-8; callers hand only that.
-std::vector<uint32> code_points(const std::string& text) {
-    std::vector<uint32> points;
-    for (size_t i = 0; i < text.size();) {
-        uint8 c = static_cast<uint8>(text[i]);
-        size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-        uint32 code = n == 1 ? c : c & (0x7f >> n);
-        for (size_t k = 1; k < n && i + k < text.size(); k++)
-            code = (code << 6) | (static_cast<uint8>(text[i + k]) & 0x3f);
-        points.push_back(code);
-        i += n;
-    }
-    return points;
-}
-
-int ceil_pixels(FT_Pos value) {
-    return static_cast<int>((value + 63) >> 6);
 }
 
 // The face's vertical metrics in whole pixels, from its design units at the current size:

@@ -4,6 +4,7 @@
 // advance and kerning pair rounded to whole pixels (kerning scaled down below 25 pixels), so
 // the same text takes the same room as on the desktop with the same font.
 #include "../../interface/TextEngine.h"
+#include "../../interface/Utf8.h"
 #include "EmbeddedFonts.h"
 
 #define STBTT_STATIC
@@ -41,24 +42,6 @@ int64 mul_div(int64 a, int64 b, int64 c) {
 
 int64 round_pixels(int64 value) {
     return (value + 32) & ~static_cast<int64>(63);
-}
-
-int ceil_pixels(int64 value) {
-    return static_cast<int>((value + 63) >> 6);
-}
-
-std::vector<uint32> code_points(const std::string& text) {
-    std::vector<uint32> points;
-    for (size_t i = 0; i < text.size();) {
-        uint8 c = static_cast<uint8>(text[i]);
-        size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-        uint32 code = n == 1 ? c : c & (0x7f >> n);
-        for (size_t k = 1; k < n && i + k < text.size(); k++)
-            code = (code << 6) | (static_cast<uint8>(text[i + k]) & 0x3f);
-        points.push_back(code);
-        i += n;
-    }
-    return points;
 }
 
 struct Face {
