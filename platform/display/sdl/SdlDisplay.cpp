@@ -328,19 +328,18 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
         uint32 id = _KitId(event.window.windowID);
         if (id == 0)
             return;
-        if (fSystem.NeedsFrame(event.window)) {
+        bool exposed = event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        if (exposed || fSystem.NeedsFrame(event.window)) {
             Native& native = fWindows[id];
             native.dirty.assign(1,
                                 IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
+            // What the screen shows there now is no picture of ours: it waits for no frame.
+            fRepaintNow = true;
         }
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            Native& native = fWindows[id];
-            native.dirty.assign(1,
-                                IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
+        if (exposed)
             return;
-        }
+        switch (event.window.event) {
         case SDL_WINDOWEVENT_MOVED:
             // Screen pixels back to the windows' units, whole ones.
             out.push_back(
@@ -366,10 +365,11 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
             bool dirty = false;
             for (const auto& entry : fWindows)
                 dirty = dirty || (!entry.second.dirty.empty() && entry.second.shown);
-            bool due = now - fLastPresent >= fFrameInterval;
+            bool due = fRepaintNow || now - fLastPresent >= fFrameInterval;
             if (dirty && due) {
                 flushes = _Present();
                 fLastPresent = now;
+                fRepaintNow = false;
                 // While frames keep coming the loop wakes once a frame by itself, and the
                 // windows' publishing needs to wake it no more.
                 fFramesFlowing = true;

@@ -97,6 +97,8 @@ private:
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
     bool fFramesFlowing = false;
+    // A window was exposed or changed size: its picture goes out at once, not at the frame.
+    bool fRepaintNow = false;
     bigtime_t fFrameInterval = 16667;
     // Screen pixels per pixel of a window's surface.
     int32 fScale = 1;
