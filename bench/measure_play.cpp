@@ -13,6 +13,7 @@
 // play prints them as records ("= play.KEY VALUE") for bench/run's medians.
 #include "Figures.h"
 #include "GameWindow.h"
+#include "PlayMeasures.h"
 #include "PlayTargets.h"
 #include "ProcessStats.h"
 #include "display/sdl/PresentCount.h"
@@ -27,12 +28,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -42,12 +41,6 @@ const BRect kFrame(20, 30, 620, 470);
 // Time for a new window to reach the screen before its game starts.
 const std::chrono::milliseconds kSettle(100);
 const double kIdleWarmUp = 1.0;
-
-int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 long os_thread_id() {
     return static_cast<long>(syscall(SYS_gettid));
@@ -69,7 +62,7 @@ struct Snapshot {
         s.windowWakes = static_cast<double>(bench::thread_wakes(windowThread));
         s.frames = static_cast<double>(BPrivate::present_count().frames.load());
         s.updates = static_cast<double>(BPrivate::present_count().updates.load());
-        s.time = now_ns();
+        s.time = bench::now_ns();
         return s;
     }
 };
@@ -119,20 +112,7 @@ struct PlayLog {
     Usage use;
     long controlThread = 0;
     // The measuring thread sleeps on this until a game ends, so it costs nothing meanwhile.
-    std::mutex overMutex;
-    std::condition_variable overSignal;
-    bool gameOver = false;
-
-    void EndGame() {
-        std::lock_guard<std::mutex> guard(overMutex);
-        gameOver = true;
-        overSignal.notify_one();
-    }
-    void WaitForEndOfGame() {
-        std::unique_lock<std::mutex> guard(overMutex);
-        overSignal.wait(guard, [this] { return gameOver; });
-        gameOver = false;
-    }
+    bench::GameEnd end;
 };
 PlayLog gLog;
 
@@ -143,13 +123,13 @@ public:
     void MessageReceived(BMessage* message) override {
         switch (message->what) {
         case 'rfsc': {
-            int64_t start = now_ns();
+            int64_t start = bench::now_ns();
             // Taken after the tick's start: reading it must not make the first tick late.
             if (fTicks == 0)
                 fFirst = Snapshot::Take(os_thread_id());
-            int64_t handled = now_ns();
+            int64_t handled = bench::now_ns();
             GameWindow::MessageReceived(message);
-            int64_t end = now_ns();
+            int64_t end = bench::now_ns();
             // Only the ticks of a running game count.
             if (fCounted && !fOver) {
                 if (fTicks > 0)
@@ -171,7 +151,7 @@ public:
                 gLog.tickSpan += static_cast<double>(fLastTick - fFirstTick) * 1e-9;
             }
             fOver = true;
-            gLog.EndGame();
+            gLog.end.Signal();
             break;
         default:
             GameWindow::MessageReceived(message);
@@ -194,14 +174,6 @@ private:
     Snapshot fFirst;
     std::atomic<long> fThread{0};
 };
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
-    return values[std::min(i, values.size() - 1)];
-}
 
 double mean(const std::vector<double>& values) {
     double sum = 0;
@@ -237,7 +209,7 @@ void play(double seconds, int* games) {
             close_window(window);
         window = next;
         window->PostMessage('nwgm');
-        gLog.WaitForEndOfGame();
+        gLog.end.Wait();
         *games = game;
     }
     close_window(window);
@@ -297,21 +269,22 @@ int main(int argc, char** argv) {
 
     const Usage& use = gLog.use;
     const double pulses = static_cast<double>(gLog.ticks) / gLog.tickSpan;
-    const double p99 = percentile(gLog.intervalsMs, 0.99);
+    const double p99 = bench::percentile(gLog.intervalsMs, 0.99);
     const double cpu = 100 * use.process / use.span;
     const double frames = use.PerSecond(use.frames);
     printf("Play on the real screen, %d games on fresh arenas (%.1f s of play measured):\n", games,
            gLog.tickSpan);
     bench::figure("pulses delivered per second (1000 asked)", pulses, "/s", bench::kPulsesPerSecond,
                   bench::kAtLeast);
-    bench::info("interval between ticks, p50", percentile(gLog.intervalsMs, 0.5), "ms");
+    bench::info("interval between ticks, p50", bench::percentile(gLog.intervalsMs, 0.5), "ms");
     bench::figure("interval between ticks, p99", p99, "ms", bench::kIntervalP99Ms, bench::kAtMost);
-    bench::info("interval between ticks, max", percentile(gLog.intervalsMs, 1.0), "ms");
+    bench::info("interval between ticks, max", bench::percentile(gLog.intervalsMs, 1.0), "ms");
     bench::figure("whole-process CPU per second of play", cpu, "%", bench::kPlayCpuPercent,
                   bench::kAtMost);
     use.Print();
     bench::info("one tick on the window thread, mean", mean(gLog.tickCostsUs), "us");
-    bench::info("one tick on the window thread, p99", percentile(gLog.tickCostsUs, 0.99), "us");
+    bench::info("one tick on the window thread, p99", bench::percentile(gLog.tickCostsUs, 0.99),
+                "us");
     bench::info("wakes of the whole process per second", use.PerSecond(use.wakes), "/s");
     bench::figure("wakes of the game window thread per second", use.PerSecond(use.windowWakes),
                   "/s", bench::kWindowWakesPerSecond, bench::kAtMost);

@@ -5,15 +5,13 @@
 // not counted.
 #include "Figures.h"
 #include "GameWindow.h"
+#include "PlayMeasures.h"
 
 #include <Application.h>
 #include <Message.h>
 
-#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,30 +25,11 @@ const double kPlaySeconds = 10;
 const double kTicksPerSecond = 995;
 const double kIntervalP99Ms = 1.5;
 
-int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 struct PlayLog {
     std::vector<double> intervalsMs;
     int64_t ticks = 0;
     double tickSpan = 0;
-    std::mutex mutex;
-    std::condition_variable signal;
-    bool over = false;
-
-    void EndGame() {
-        std::lock_guard<std::mutex> guard(mutex);
-        over = true;
-        signal.notify_one();
-    }
-    void WaitForEndOfGame() {
-        std::unique_lock<std::mutex> guard(mutex);
-        signal.wait(guard, [this] { return over; });
-        over = false;
-    }
+    bench::GameEnd end;
 };
 PlayLog gLog;
 
@@ -60,7 +39,7 @@ public:
 
     void MessageReceived(BMessage* message) override {
         if (message->what == 'rfsc') {
-            int64_t start = now_ns();
+            int64_t start = bench::now_ns();
             GameWindow::MessageReceived(message);
             if (fCounted && !fOver) {
                 if (fTicks > 0)
@@ -79,7 +58,7 @@ public:
                 gLog.tickSpan += static_cast<double>(fLast - fFirst) * 1e-9;
             }
             fOver = true;
-            gLog.EndGame();
+            gLog.end.Signal();
         }
     }
 
@@ -90,14 +69,6 @@ private:
     int64_t fFirst = 0;
     int64_t fLast = 0;
 };
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(i, values.size() - 1)];
-}
 
 MeasuredWindow* show_window(bool counted) {
     MeasuredWindow* window = new MeasuredWindow(counted);
@@ -126,7 +97,7 @@ int play() {
             fflush(stdout);
         }
         window->PostMessage('nwgm');
-        gLog.WaitForEndOfGame();
+        gLog.end.Wait();
         games = game;
     }
     close_window(window);
@@ -147,14 +118,14 @@ int main() {
     control.join();
 
     const double ticks = static_cast<double>(gLog.ticks) / gLog.tickSpan;
-    const double p99 = percentile(gLog.intervalsMs, 0.99);
+    const double p99 = bench::percentile(gLog.intervalsMs, 0.99);
     printf("Play in the browser, %d games on fresh arenas (%.1f s of play measured):\n", games,
            gLog.tickSpan);
     bench::figure("ticks delivered per second inside games (1000 asked)", ticks, "/s",
                   kTicksPerSecond, bench::kAtLeast);
-    bench::info("interval between ticks, p50", percentile(gLog.intervalsMs, 0.5), "ms");
+    bench::info("interval between ticks, p50", bench::percentile(gLog.intervalsMs, 0.5), "ms");
     bench::figure("interval between ticks, p99", p99, "ms", kIntervalP99Ms, bench::kAtMost);
-    bench::info("interval between ticks, max", percentile(gLog.intervalsMs, 1.0), "ms");
+    bench::info("interval between ticks, max", bench::percentile(gLog.intervalsMs, 1.0), "ms");
     printf("= web.ticks %.9g\n= web.p99 %.9g\n= web.done 1\n", ticks, p99);
     fflush(stdout);
     return 0;

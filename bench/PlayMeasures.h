@@ -1,0 +1,54 @@
+// What the programs that measure play need around the games: a clock in nanoseconds, the
+// end of a game for the driving thread to sleep on, and percentiles of what was recorded.
+#ifndef PLAY_MEASURES_H
+#define PLAY_MEASURES_H
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace bench {
+
+inline int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Games never overlap: the window's thread signals the end of one, and the thread that
+// drives the games waits for it without costing anything meanwhile.
+class GameEnd {
+public:
+    void Signal() {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fOver = true;
+        fSignal.notify_one();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> guard(fMutex);
+        fSignal.wait(guard, [this] { return fOver; });
+        fOver = false;
+    }
+
+private:
+    std::mutex fMutex;
+    std::condition_variable fSignal;
+    bool fOver = false;
+};
+
+// The value below which a share `p` of the values lie (0.5 the median, 1 the largest).
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+    return values[std::min(i, values.size() - 1)];
+}
+
+} // namespace bench
+
+#endif
