@@ -1,7 +1,10 @@
-// What the programs that measure play need around the games: a clock in nanoseconds, the
-// end of a game for the driving thread to sleep on, and percentiles of what was recorded.
+// What the programs that measure play need around the games: a clock in nanoseconds, a
+// fresh window shown and an old one closed, the end of a game for the driving thread to
+// sleep on, and percentiles of what was recorded.
 #ifndef PLAY_MEASURES_H
 #define PLAY_MEASURES_H
+
+#include <Window.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -17,6 +21,27 @@ inline int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Time for a new window to reach the screen, or an old one to leave it.
+const std::chrono::milliseconds kSettle(100);
+
+// A window of the measuring program's, shown and given time to reach the screen.
+template <class MeasuredWindow> MeasuredWindow* show_window(bool counted) {
+    MeasuredWindow* window = new MeasuredWindow(counted);
+    window->Show();
+    std::this_thread::sleep_for(kSettle);
+    return window;
+}
+
+// Hidden first, and given time to leave the screen: quitting a shown window from a thread
+// other than the application's races with the display, which may post the window's
+// deactivation after its looper is gone.
+inline void close_window(BWindow* window) {
+    window->Hide();
+    std::this_thread::sleep_for(kSettle);
+    if (window->Lock())
+        window->Quit();
 }
 
 // Games never overlap: the window's thread signals the end of one, and the thread that

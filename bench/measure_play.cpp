@@ -38,8 +38,6 @@
 namespace {
 
 const BRect kFrame(20, 30, 620, 470);
-// Time for a new window to reach the screen before its game starts.
-const std::chrono::milliseconds kSettle(100);
 const double kIdleWarmUp = 1.0;
 
 long os_thread_id() {
@@ -182,48 +180,31 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
-MeasuredWindow* show_window(bool counted) {
-    MeasuredWindow* window = new MeasuredWindow(counted);
-    window->Show();
-    std::this_thread::sleep_for(kSettle);
-    return window;
-}
-
-// Hidden first, and given time to leave the screen: quitting a shown window from a thread
-// other than the application's races with the display, which may post the window's
-// deactivation after its looper is gone.
-void close_window(BWindow* window) {
-    window->Hide();
-    std::this_thread::sleep_for(kSettle);
-    if (window->Lock())
-        window->Quit();
-}
-
 // Runs on its own thread while the application runs on the main one.
 void play(double seconds, int* games) {
     MeasuredWindow* window = NULL;
     for (int game = 0; game == 0 || gLog.tickSpan < seconds; game++) {
         // The next window first: the application has a window at every moment.
-        MeasuredWindow* next = show_window(game > 0);
+        MeasuredWindow* next = bench::show_window<MeasuredWindow>(game > 0);
         if (window != NULL)
-            close_window(window);
+            bench::close_window(window);
         window = next;
         window->PostMessage('nwgm');
         gLog.end.Wait();
         *games = game;
     }
-    close_window(window);
+    bench::close_window(window);
 }
 
 Usage idle(double seconds) {
-    MeasuredWindow* window = show_window(false);
+    MeasuredWindow* window = bench::show_window<MeasuredWindow>(false);
     std::this_thread::sleep_for(std::chrono::duration<double>(kIdleWarmUp));
     Snapshot first = Snapshot::Take(window->Thread());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     Snapshot last = Snapshot::Take(window->Thread());
     Usage use;
     use.Add(first, last, window->Thread(), gLog.controlThread);
-    close_window(window);
+    bench::close_window(window);
     return use;
 }
 

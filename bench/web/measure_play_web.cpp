@@ -10,7 +10,6 @@
 #include <Application.h>
 #include <Message.h>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -18,7 +17,6 @@
 namespace {
 
 const BRect kFrame(20, 30, 620, 470);
-const std::chrono::milliseconds kSettle(100);
 // Seconds of play measured.
 const double kPlaySeconds = 10;
 // The browser's targets: a little looser than the desktop's, for a page's timers.
@@ -70,27 +68,13 @@ private:
     int64_t fLast = 0;
 };
 
-MeasuredWindow* show_window(bool counted) {
-    MeasuredWindow* window = new MeasuredWindow(counted);
-    window->Show();
-    std::this_thread::sleep_for(kSettle);
-    return window;
-}
-
-void close_window(BWindow* window) {
-    window->Hide();
-    std::this_thread::sleep_for(kSettle);
-    if (window->Lock())
-        window->Quit();
-}
-
 int play() {
     int games = 0;
     MeasuredWindow* window = NULL;
     for (int game = 0; game == 0 || gLog.tickSpan < kPlaySeconds; game++) {
-        MeasuredWindow* next = show_window(game > 0);
+        MeasuredWindow* next = bench::show_window<MeasuredWindow>(game > 0);
         if (window != NULL)
-            close_window(window);
+            bench::close_window(window);
         window = next;
         if (game == 1) {
             printf("= web.playing 1\n");
@@ -100,7 +84,7 @@ int play() {
         gLog.end.Wait();
         games = game;
     }
-    close_window(window);
+    bench::close_window(window);
     return games;
 }
 
