@@ -67,10 +67,12 @@ public:
         std::lock_guard<std::mutex> guard(fMutex);
         fKeys.emplace_back(bytes, static_cast<size_t>(numBytes));
     }
+    void MouseDown(BPoint) override { clicks++; }
     std::vector<std::string> Keys() {
         std::lock_guard<std::mutex> guard(fMutex);
         return fKeys;
     }
+    std::atomic<int> clicks{0};
 
 private:
     std::mutex fMutex;
@@ -153,7 +155,7 @@ TEST_F(WindowStackTest, KeysForNoWindowGoToTheActiveOneAndInputBehindAModalIsDro
     EXPECT_EQ(fKeys->Keys(), (std::vector<std::string>{"a", "c"}));
 }
 
-TEST_F(WindowStackTest, CloseRequestsCountOnlyForClosableShownWindows) {
+TEST_F(WindowStackTest, CloseRequestsCountOnlyForClosableShownWindowsNotBehindAModal) {
     fMain->Show();
     fModal->Show();
     BMessage close(B_QUIT_REQUESTED);
@@ -161,13 +163,63 @@ TEST_F(WindowStackTest, CloseRequestsCountOnlyForClosableShownWindows) {
     Host().Deliver(fMain->Id(), close);
     ASSERT_TRUE(DrainBoth());
     EXPECT_EQ(fModal->quitRequests.load(), 0) << "the window's flags forbid closing it";
-    EXPECT_EQ(fMain->quitRequests.load(), 1);
+    EXPECT_EQ(fMain->quitRequests.load(), 0) << "the close box of a window behind a modal one";
 
     fModal->Hide();
+    Host().Deliver(fMain->Id(), close);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fMain->quitRequests.load(), 1);
+
     fMain->Hide();
     Host().Deliver(fMain->Id(), close);
     ASSERT_TRUE(DrainBoth());
     EXPECT_EQ(fMain->quitRequests.load(), 1) << "a hidden window has no close box";
+}
+
+// A window manager may minimise a modal window whatever it asks for; the window it blocks
+// must still lead back to it.
+TEST_F(WindowStackTest, AClickOnAWindowBehindAMinimisedModalOneBringsTheModalOneBack) {
+    fMain->Show();
+    fModal->Show();
+    ASSERT_TRUE(DrainBoth());
+    NativeFocus(fModal, false);
+    NativeFocus(fMain, false);
+    ASSERT_TRUE(DrainBoth());
+
+    BMessage click(B_MOUSE_DOWN);
+    click.AddPoint("where", BPoint(5, 5));
+    click.AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
+    Host().Deliver(fMain->Id(), click);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(Front(), fModal->Id()) << "the modal window is raised";
+    EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(fKeys->clicks.load(), 0) << "the click acts on nothing behind the modal window";
+
+    fModal->Hide();
+    Host().Deliver(fMain->Id(), click);
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_EQ(fKeys->clicks.load(), 1);
+}
+
+TEST_F(WindowStackTest, AWindowShowsAgainAtItsFrameWhateverMovedItWhileHidden) {
+    auto position = [](StackWindow* window) {
+        return BPrivate::NullDisplay::Current()->Position(window->Id());
+    };
+    fMain->Show();
+    ASSERT_TRUE(fMain->Drain());
+    EXPECT_EQ(position(fMain), std::make_pair(0, 0));
+
+    // The user moved it while it was shown: that is its frame now.
+    Host().Moved(fMain->Id(), 40, 50);
+    fMain->Hide();
+    // A window manager moved it while it was hidden: that counts for nothing.
+    Host().Moved(fMain->Id(), 300, 200);
+    fMain->Show();
+    ASSERT_TRUE(fMain->Drain());
+    EXPECT_EQ(position(fMain), std::make_pair(40, 50));
+    fMain->Lock();
+    EXPECT_EQ(fMain->Frame().LeftTop(), BPoint(40, 50));
+    fMain->Unlock();
 }
 
 } // namespace

@@ -50,6 +50,9 @@ void AppCore::Deliver(uint32 window, BMessage& message) {
 }
 
 void AppCore::Moved(uint32 window, int32 x, int32 y) {
+    // A window manager may move a hidden window as it likes; it shows again at its frame.
+    if (!fStack.Shows(window))
+        return;
     for (WindowCore* core : Windows()) {
         if (core->DisplayId() == window) {
             BRect frame = core->Frame();

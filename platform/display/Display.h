@@ -24,6 +24,9 @@ struct WindowSpec {
     window_look look = B_TITLED_WINDOW_LOOK;
     window_feel feel = B_NORMAL_WINDOW_FEEL;
     uint32 flags = 0;
+    // What the native window shows where the kit's picture does not reach (a window manager
+    // made it larger than its frame).
+    rgb_color background = {216, 216, 216, 255};
 };
 
 // The kit's side of the seam, called on the thread that waits for events. Windows are

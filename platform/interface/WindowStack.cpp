@@ -1,5 +1,6 @@
 #include "WindowStack.h"
 
+#include <View.h>
 #include <Window.h>
 
 #include "../display/Display.h"
@@ -24,6 +25,8 @@ static WindowSpec spec_of(const WindowCore* window) {
     spec.look = window->look;
     spec.feel = window->feel;
     spec.flags = window->flags;
+    if (window->topView != NULL)
+        spec.background = window->topView->ViewColor();
     return spec;
 }
 
@@ -39,6 +42,10 @@ void WindowStack::Shown(WindowCore* window) {
         }
         uint32 modalTo =
             window->feel == B_MODAL_APP_WINDOW_FEEL && behind != NULL ? behind->DisplayId() : 0;
+        // Back at its own frame, wherever a window manager put it while it was hidden.
+        BRect frame = window->Frame();
+        fDisplay->Move(window->DisplayId(), static_cast<int32>(frame.left),
+                       static_cast<int32>(frame.top));
         fDisplay->Show(window->DisplayId(), modalTo);
     }
     _Activate(window);
@@ -73,6 +80,11 @@ void WindowStack::Gone(WindowCore* window) {
         window->madeNative = false;
         fDisplay->Destroy(window->DisplayId());
     }
+}
+
+bool WindowStack::Shows(uint32 id) const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    return _Find(id) != NULL;
 }
 
 bool WindowStack::Blocks(const WindowCore* window) const {
@@ -114,6 +126,17 @@ void WindowStack::Deliver(uint32 id, BMessage& message) {
         return;
     if (message.what == B_QUIT_REQUESTED && (window->flags & B_NOT_CLOSABLE) != 0)
         return;
+    // A window behind a modal one takes no input, its close box included; a click on it
+    // brings the modal one back, wherever a window manager put it.
+    WindowCore* modal = _Modal();
+    if (modal != NULL && modal != window) {
+        if (message.what == B_MOUSE_DOWN) {
+            _Activate(modal);
+            if (fDisplay != NULL)
+                fDisplay->Raise(modal->DisplayId());
+        }
+        return;
+    }
     window->Window()->PostMessage(&message);
 }
 

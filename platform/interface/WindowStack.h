@@ -25,13 +25,16 @@ public:
     // The window is being destroyed: nothing here refers to it after this returns.
     void Gone(WindowCore* window);
 
+    // Whether the window `id` is shown.
+    bool Shows(uint32 id) const;
     // Whether input to the window is blocked by a modal window shown in front of it.
     bool Blocks(const WindowCore* window) const;
 
     // The display's thread: the native window gained or lost the keyboard.
     void NativeFocus(uint32 id, bool focused);
     // The display's thread: input for the shown window `id`; key presses for no known
-    // window go to the active one. Close requests a window's flags forbid are dropped.
+    // window go to the active one. Close requests a window's flags forbid are dropped, and
+    // all input to a window behind a modal one; a click there raises the modal one.
     void Deliver(uint32 id, BMessage& message);
 
 private:

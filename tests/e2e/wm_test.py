@@ -115,6 +115,25 @@ class WindowManagerTest(unittest.TestCase):
                         what + " gives no window gravity")
         self.assertEqual(hints.win_gravity, X.StaticGravity, what + ": window gravity")
 
+    def assert_icons(self, session, wid):
+        """_NET_WM_ICON holds the installed icon's 48 and 128 pixel sizes, as drawn there."""
+        data = self.prop(session, wid, "_NET_WM_ICON", Xatom.CARDINAL)
+        self.assertIsNotNone(data, "no _NET_WM_ICON")
+        icons, pos = {}, 0
+        while pos + 2 <= len(data):
+            width, height = data[pos], data[pos + 1]
+            icons[(width, height)] = data[pos + 2:pos + 2 + width * height]
+            pos += 2 + width * height
+        self.assertEqual(sorted(icons), [(48, 48), (128, 128)])
+        for size, pixels in icons.items():
+            png = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data",
+                               "icons", "org.pandrillo.varnok-%d.png" % size[0])
+            raw = subprocess.run(["convert", png, "rgba:-"], capture_output=True,
+                                 check=True).stdout
+            want = [raw[i + 3] << 24 | raw[i] << 16 | raw[i + 1] << 8 | raw[i + 2]
+                    for i in range(0, len(raw), 4)]
+            self.assertEqual(list(pixels), want, "the %dx%d icon's pixels" % size)
+
     def window_type(self, session, wid):
         atoms = self.prop(session, wid, "_NET_WM_WINDOW_TYPE", Xatom.ATOM) or []
         return [session.x.get_atom_name(a) for a in atoms]
@@ -183,6 +202,9 @@ class WindowManagerTest(unittest.TestCase):
         self.assert_static_gravity(session, game, "the game window")
         self.assertEqual(self.window_type(session, game), ["_NET_WM_WINDOW_TYPE_NORMAL"])
         self.assertIsNone(self.window(session, game).get_wm_transient_for())
+        self.assert_icons(session, game)
+        self.assertEqual(self.window(session, game).get_wm_class()[1], "org.pandrillo.varnok",
+                         "the class panels match the desktop entry by")
 
         self.idle_shot(session)
         settings = session.open_settings()

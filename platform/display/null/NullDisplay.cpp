@@ -34,6 +34,17 @@ void NullDisplay::Raise(uint32 window) {
     fFront = window;
 }
 
+void NullDisplay::Move(uint32 window, int32 x, int32 y) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fScreens[window].position = {x, y};
+}
+
+std::pair<int32, int32> NullDisplay::Position(uint32 window) const {
+    std::lock_guard<std::mutex> guard(fMutex);
+    auto it = fScreens.find(window);
+    return it == fScreens.end() ? std::make_pair(-1, -1) : it->second.position;
+}
+
 uint32 NullDisplay::Front() const {
     std::lock_guard<std::mutex> guard(fMutex);
     return fFront;

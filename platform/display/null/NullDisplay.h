@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace BPrivate {
 
@@ -27,7 +28,7 @@ public:
     void Hide(uint32 window) override;
     void Raise(uint32 window) override;
     void SetTitle(uint32, const std::string&) override {}
-    void Move(uint32, int32, int32) override {}
+    void Move(uint32 window, int32 x, int32 y) override;
     void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
@@ -43,11 +44,14 @@ public:
     int32 PixelAt(uint32 window, int32 x, int32 y) const;
     // The window shown or raised last and not hidden since, or 0.
     uint32 Front() const;
+    // Where the window's content was put last, or (-1, -1) when it never was.
+    std::pair<int32, int32> Position(uint32 window) const;
 
 private:
     struct Screen {
         Picture picture;
         int32 publishes = 0;
+        std::pair<int32, int32> position{-1, -1};
     };
     std::atomic<bigtime_t> fFrameInterval{0};
     mutable std::mutex fMutex;

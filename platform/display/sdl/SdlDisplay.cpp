@@ -1,16 +1,17 @@
 #include "SdlDisplay.h"
 #include "PresentCount.h"
+#include "ScreenScale.h"
 #include "SurfaceCopy.h"
+#include "X11Startup.h"
 #include "X11Visual.h"
-
-#include "../../app/SystemClipboard.h"
 #include "X11WindowHints.h"
 
-#include <X11/Xlib.h>
+#include "../../app/SystemClipboard.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace BPrivate {
@@ -27,57 +28,63 @@ Display* create_display() {
     _exit(1);
 }
 
-// Xlib's own handler would print its code and exit; this says what happened.
-static int lost_display(::Display*) {
-    fail("lost the connection to the display", "it closed");
+static bool set(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != NULL && value[0] != '\0';
 }
 
-// The screen's density in dots per inch, or 0 when nothing tells: the desktop's font
-// setting first (which is how desktops scale), then the X screen's size.
-static float x11_dpi() {
-    ::Display* connection = XOpenDisplay(NULL);
-    if (connection == NULL)
-        return 0;
+// Opens the display the environment names, or ends the program saying why it cannot.
+// Returns the density the X server tells, 0 when it tells none. An X server that cannot be
+// opened is said so before SDL tries it (and writes what the server said itself); a Wayland
+// compositor beside it is tried instead.
+static float open_video() {
     float dpi = 0;
-    const char* setting = XGetDefault(connection, "Xft", "dpi");
-    if (setting != NULL)
-        dpi = static_cast<float>(atof(setting));
-    int screen = DefaultScreen(connection);
-    if (dpi <= 0 && DisplayWidthMM(connection, screen) > 0)
-        dpi = static_cast<float>(DisplayWidth(connection, screen)) * 25.4f /
-              static_cast<float>(DisplayWidthMM(connection, screen));
-    XCloseDisplay(connection);
-    return dpi;
-}
-
-// Windows are drawn at one pixel per unit and shown k times larger on dense screens, k a
-// whole number so that pixels stay crisp: 2 at 192 dpi.
-static int32 scale_for_dpi(bool x11) {
-    float dpi = x11 ? x11_dpi() : 0;
-    if (dpi <= 0 && SDL_GetDisplayDPI(0, NULL, &dpi, NULL) != 0)
-        dpi = 0;
-    if (dpi <= 0)
-        return 1;
-    int32 scale = static_cast<int32>(dpi / 96.0f + 0.25f);
-    return scale < 1 ? 1 : (scale > 4 ? 4 : scale);
-}
-
-SdlDisplay::SdlDisplay() {
-    // A click on an inactive window both activates it and acts.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    bool chosen = set("SDL_VIDEODRIVER");
+    if ((!chosen || strcmp(SDL_getenv("SDL_VIDEODRIVER"), "x11") == 0) && set("DISPLAY")) {
+        std::string why = probe_x11_display(SDL_getenv("DISPLAY"), &dpi);
+        if (!why.empty()) {
+            if (chosen || !set("WAYLAND_DISPLAY"))
+                fail("cannot open the display", why.c_str());
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        fail("cannot open the display", SDL_GetError());
+        std::string why = SDL_GetError();
+        if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
+            why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
+                  SDL_getenv("WAYLAND_DISPLAY");
+        fail("cannot open the display", why.empty() ? "no video driver works here" : why.c_str());
     }
     // Without a screen SDL falls back to drawing nowhere; only a caller who asked for that
     // (tests do, through SDL_VIDEODRIVER) gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool nowhere = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    if (nowhere && SDL_getenv("SDL_VIDEODRIVER") == NULL)
+    const char* current = SDL_GetCurrentVideoDriver();
+    bool nowhere = strcmp(current, "offscreen") == 0 || strcmp(current, "dummy") == 0;
+    if (nowhere && !chosen) {
+        if (set("WAYLAND_DISPLAY"))
+            fail("cannot open the display",
+                 (std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
+                  SDL_getenv("WAYLAND_DISPLAY"))
+                     .c_str());
         fail("cannot open the display",
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
+    }
+    return dpi;
+}
+
+SdlDisplay::SdlDisplay() {
+    install_x11_handlers();
+    // A click on an inactive window both activates it and acts.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Panels and task bars match the windows to the desktop entry by this name; SDL reads
+    // it from the environment, where a user's own choice stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "org.pandrillo.varnok", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.pandrillo.varnok", 0);
+    float dpi = open_video();
+    const char* driver = SDL_GetCurrentVideoDriver();
     if (strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(lost_display);
+        // SDL puts a handler of its own in front of ours, which ends the program.
+        install_x11_handlers();
         choose_x11_window_visual();
     }
     fSystem = WindowSystem(driver);
@@ -85,7 +92,9 @@ SdlDisplay::SdlDisplay() {
     // compose included) comes only as SDL's text.
     SDL_StartTextInput();
     fWakeEvent = SDL_RegisterEvents(1);
-    fScale = scale_for_dpi(strcmp(driver, "x11") == 0);
+    if (!sane_dpi(dpi) && (SDL_GetDisplayDPI(0, NULL, &dpi, NULL) != 0 || !sane_dpi(dpi)))
+        dpi = 0;
+    fScale = scale_for_dpi(dpi);
     fInput.scale = fScale;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -155,13 +164,13 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
     bool wake;
     {
         std::lock_guard<std::mutex> guard(fMutex);
-        Native& native = fWindows[window];
+        Published& published = fPublished[window];
         // The main thread sleeps until the next frame is due only while something waits
         // to be shown; the first change after a frame wakes it, later ones need not.
-        wake = native.dirty.empty();
-        for (const IntRect& rect : native.picture.Take(surface, changed, 0))
-            add_area(native.dirty, rect, 32);
-        wake = wake && !native.dirty.empty() && !fFramesFlowing;
+        wake = published.dirty.empty();
+        for (const IntRect& rect : published.picture.Take(surface, changed, 0))
+            add_area(published.dirty, rect, 32);
+        wake = wake && !published.dirty.empty() && !fFramesFlowing;
     }
     if (wake)
         Wake();
@@ -184,13 +193,35 @@ void SdlDisplay::_SyncClipboard(bool desktopChanged) {
 }
 
 void SdlDisplay::_Focus(Native& native) {
+    // A window manager may have minimised the window, or unmapped it, behind the kit's back.
+    Uint32 flags = SDL_GetWindowFlags(native.window);
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(native.window);
+    else if ((flags & SDL_WINDOW_SHOWN) == 0)
+        SDL_ShowWindow(native.window);
     SDL_RaiseWindow(native.window);
-    SDL_SetWindowInputFocus(native.window);
+    for (auto& entry : fWindows)
+        entry.second.focusWanted = false;
+    // The server refuses the keyboard to a window that is not on screen yet.
+    if (x11_viewable(native.window))
+        SDL_SetWindowInputFocus(native.window);
+    else
+        native.focusWanted = true;
+}
+
+void SdlDisplay::_RepaintAll(uint32 window) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    Published& published = fPublished[window];
+    published.dirty.assign(
+        1, IntRect(0, 0, published.picture.width - 1, published.picture.height - 1));
 }
 
 void SdlDisplay::_ApplyRequests() {
     std::vector<Request> requests;
-    requests.swap(fRequests);
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        requests.swap(fRequests);
+    }
     for (Request& request : requests)
         _Apply(request);
 }
@@ -206,8 +237,10 @@ void SdlDisplay::_Make(Native& native) {
         SDL_CreateWindow(native.spec.title.c_str(), static_cast<int>(frame.left) * fScale,
                          static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
                          (frame.IntegerHeight() + 1) * fScale, flags);
-    if (native.window == NULL)
-        fail("cannot open a window", SDL_GetError());
+    if (native.window == NULL) {
+        const char* why = SDL_GetError();
+        fail("cannot open a window", why[0] != '\0' ? why : "the video driver made none");
+    }
     native.sdlId = SDL_GetWindowID(native.window);
 }
 
@@ -227,10 +260,15 @@ void SdlDisplay::_Apply(Request& request) {
         if (native.window != NULL)
             SDL_DestroyWindow(native.window);
         fWindows.erase(it);
+        std::lock_guard<std::mutex> guard(fMutex);
+        fPublished.erase(request.window);
         return;
     }
     if (request.kind == Request::kTitle)
         native.spec.title = request.spec.title;
+    if (request.kind == Request::kMove) {
+        native.spec.frame.OffsetTo(static_cast<float>(request.x), static_cast<float>(request.y));
+    }
     // Where hiding destroys the native window, showing makes it again.
     if (native.window == NULL && request.kind == Request::kShow)
         _Make(native);
@@ -243,20 +281,22 @@ void SdlDisplay::_Apply(Request& request) {
             request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
-        fSystem.Show(native.window, owner);
+        fSystem.Show(native.window, owner, (native.spec.flags & B_NOT_RESIZABLE) != 0);
         if (native.presenter == NULL)
-            native.presenter = X11Presenter::For(native.window);
+            native.presenter = X11Presenter::For(native.window, native.spec.background);
         if (native.presenter == NULL) {
             std::string unshowable = cannot_copy_to(SDL_GetWindowSurface(native.window));
             if (!unshowable.empty())
                 fail("cannot draw in a window", unshowable.c_str());
         }
         native.shown = true;
-        native.dirty.assign(1, IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
+        native.marginStale = true;
+        _RepaintAll(request.window);
         _Focus(native);
         break;
     }
     case Request::kHide:
+        native.focusWanted = false;
         if (!fSystem.Hide(native.window)) {
             native.presenter.reset();
             native.window = NULL;
@@ -271,10 +311,16 @@ void SdlDisplay::_Apply(Request& request) {
         SDL_SetWindowTitle(native.window, native.spec.title.c_str());
         break;
     case Request::kMove: {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(native.window, &x, &y);
-        if (x != request.x * fScale || y != request.y * fScale)
-            SDL_SetWindowPosition(native.window, request.x * fScale, request.y * fScale);
+        int x = request.x * fScale, y = request.y * fScale;
+        // A hidden window is put in place for the manager to find when it shows it.
+        if (!native.shown) {
+            place_hidden_x11_window(native.window, x, y);
+            break;
+        }
+        int atX = 0, atY = 0;
+        SDL_GetWindowPosition(native.window, &atX, &atY);
+        if (atX != x || atY != y)
+            SDL_SetWindowPosition(native.window, x, y);
         break;
     }
     case Request::kCreate:
@@ -287,20 +333,29 @@ std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
     std::vector<Flush> flushes;
     for (auto& entry : fWindows) {
         Native& native = entry.second;
-        if (!native.shown || native.dirty.empty() || native.window == NULL)
+        auto published = fPublished.find(entry.first);
+        if (!native.shown || native.window == NULL || published == fPublished.end() ||
+            published->second.dirty.empty())
             continue;
-        const Picture& shown = native.picture;
+        const Picture& shown = published->second.picture;
+        std::vector<IntRect>& dirty = published->second.dirty;
         PublishedPixels picture{shown.pixels.data(), shown.width, shown.height, shown.width};
         Flush flush{native.window, native.presenter.get(), {}};
         if (flush.presenter != NULL) {
-            flush.rects = flush.presenter->Copy(picture, native.dirty, fScale);
+            flush.rects = flush.presenter->Copy(picture, dirty, fScale);
         } else {
             SDL_Surface* surface = SDL_GetWindowSurface(native.window);
             if (surface == NULL)
                 fail("cannot draw in a window", SDL_GetError());
-            flush.rects = copy_to_surface(picture, native.dirty, fScale, surface);
+            flush.rects = copy_to_surface(picture, dirty, fScale, surface);
+            if (native.marginStale) {
+                for (const SDL_Rect& rect :
+                     fill_outside(picture, fScale, native.spec.background, surface))
+                    flush.rects.push_back(rect);
+            }
         }
-        native.dirty.clear();
+        native.marginStale = false;
+        dirty.clear();
         if (!flush.rects.empty())
             flushes.push_back(flush);
     }
@@ -328,15 +383,21 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
         uint32 id = _KitId(event.window.windowID);
         if (id == 0)
             return;
+        Native& native = fWindows[id];
         bool exposed = event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         if (exposed || fSystem.NeedsFrame(event.window)) {
-            Native& native = fWindows[id];
-            native.dirty.assign(1,
-                                IntRect(0, 0, native.picture.width - 1, native.picture.height - 1));
+            _RepaintAll(id);
+            native.marginStale = true;
             // What the screen shows there now is no picture of ours: it waits for no frame.
             fRepaintNow = true;
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            native.focusWanted = false;
+        // On screen at last: the keyboard it was asked for.
+        if (native.focusWanted && native.shown &&
+            (exposed || event.window.event == SDL_WINDOWEVENT_SHOWN))
+            _Focus(native);
         if (exposed)
             return;
         switch (event.window.event) {
@@ -355,16 +416,24 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
 
 void SdlDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
+        _ApplyRequests();
+        _SyncClipboard(false);
         bigtime_t timeout = -1;
         std::vector<Flush> flushes;
+        // A window surface SDL has yet to make is made here, outside the lock.
+        for (auto& entry : fWindows) {
+            if (entry.second.shown && entry.second.window != NULL && entry.second.presenter == NULL)
+                SDL_GetWindowSurface(entry.second.window);
+        }
         {
             std::lock_guard<std::mutex> guard(fMutex);
-            _ApplyRequests();
-            _SyncClipboard(false);
             bigtime_t now = system_time();
             bool dirty = false;
-            for (const auto& entry : fWindows)
-                dirty = dirty || (!entry.second.dirty.empty() && entry.second.shown);
+            for (const auto& entry : fPublished) {
+                auto native = fWindows.find(entry.first);
+                dirty = dirty || (!entry.second.dirty.empty() && native != fWindows.end() &&
+                                  native->second.shown);
+            }
             bool due = fRepaintNow || now - fLastPresent >= fFrameInterval;
             if (dirty && due) {
                 flushes = _Present();
@@ -380,7 +449,6 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
                 fFramesFlowing = false;
             }
         }
-        // The X server is waited for outside the lock, so no window's publishing waits too.
         // Windows are destroyed on this thread only, so the handles stay good.
         for (const Flush& flush : flushes) {
             if (flush.presenter != NULL)
@@ -403,12 +471,9 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
         if (got == 0)
             continue;
         std::vector<Delivery> deliveries;
-        {
-            std::lock_guard<std::mutex> guard(fMutex);
+        _Translate(event, deliveries);
+        while (SDL_PollEvent(&event) != 0)
             _Translate(event, deliveries);
-            while (SDL_PollEvent(&event) != 0)
-                _Translate(event, deliveries);
-        }
         // The kit may call back into the display while it routes input.
         for (Delivery& delivery : deliveries) {
             if (delivery.moved)

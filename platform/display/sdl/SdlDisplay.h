@@ -1,6 +1,7 @@
 // The real screen: one SDL window per shown BWindow. The main thread applies what the kit
 // asked of its windows, pumps SDL's events into the kit, and presents what the windows
-// published, at most once per display refresh; windows never wait for the screen.
+// published, at most once per display refresh; windows never wait for the screen, nor for
+// anything the main thread waits on.
 #ifndef SDL_DISPLAY_H
 #define SDL_DISPLAY_H
 
@@ -37,15 +38,24 @@ public:
     bigtime_t FrameInterval() const override { return fFrameInterval; }
 
 private:
+    // A native window, touched only on the main thread.
     struct Native {
         WindowSpec spec;
         SDL_Window* window = NULL;
         uint32 sdlId = 0;
         bool shown = false;
-        Picture picture;
-        std::vector<IntRect> dirty;
+        // Asked for the keyboard before the window manager showed it: given once it has.
+        bool focusWanted = false;
+        // What lies beyond the picture in a window made larger waits to be painted.
+        bool marginStale = false;
         // On X11 the picture goes out without SDL's window surface; elsewhere through it.
         std::unique_ptr<X11Presenter> presenter;
+    };
+
+    // What a window published and the screen does not show yet, shared with its thread.
+    struct Published {
+        Picture picture;
+        std::vector<IntRect> dirty;
     };
 
     // What the kit asked of a window, applied on the main thread in the order it came.
@@ -65,7 +75,7 @@ private:
         std::vector<SDL_Rect> rects;
     };
 
-    // Input translated for the kit, handed over once the display's mutex is let go.
+    // Input translated for the kit.
     struct Delivery {
         uint32 window;
         BMessage message;
@@ -75,11 +85,15 @@ private:
     };
 
     void _Request(Request request);
-    // The main thread's share, each called with fMutex held.
+    // The main thread's share. Nothing in them that waits on the X server or another
+    // client holds fMutex, which the windows' threads take to publish.
     void _ApplyRequests();
     void _Apply(Request& request);
     void _Make(Native& native);
     void _Focus(Native& native);
+    // Marks the whole of a window's picture as waiting to be shown.
+    void _RepaintAll(uint32 window);
+    // Called with fMutex held.
     std::vector<Flush> _Present();
     void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
     // The clipboard goes both ways.
@@ -87,16 +101,18 @@ private:
     uint32 _KitId(uint32 sdlId) const;
 
     std::mutex fMutex;
-    std::map<uint32, Native> fWindows;
+    // Guarded by fMutex.
+    std::map<uint32, Published> fPublished;
     std::vector<Request> fRequests;
-    bool fClipboardRead = false;
+    bool fFramesFlowing = false;
 
+    std::map<uint32, Native> fWindows;
+    bool fClipboardRead = false;
     WindowSystem fSystem;
     InputState fInput;
     uint32 fWakeEvent;
     std::atomic<bool> fWakePosted{false};
     bigtime_t fLastPresent = 0;
-    bool fFramesFlowing = false;
     // A window was exposed or changed size: its picture goes out at once, not at the frame.
     bool fRepaintNow = false;
     bigtime_t fFrameInterval = 16667;

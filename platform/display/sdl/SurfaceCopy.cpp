@@ -114,6 +114,20 @@ std::vector<SDL_Rect> copy_to_surface(const PublishedPixels& from,
     return written;
 }
 
+std::vector<SDL_Rect> fill_outside(const PublishedPixels& from, int32 scale, rgb_color colour,
+                                   SDL_Surface* to) {
+    std::vector<SDL_Rect> painted;
+    int width = from.width * scale, height = from.height * scale;
+    if (to->w > width)
+        painted.push_back({width, 0, to->w - width, to->h});
+    if (to->h > height)
+        painted.push_back({0, height, std::min(width, to->w), to->h - height});
+    Uint32 pixel = SDL_MapRGB(to->format, colour.red, colour.green, colour.blue);
+    for (const SDL_Rect& rect : painted)
+        SDL_FillRect(to, &rect, pixel);
+    return painted;
+}
+
 std::string cannot_copy_to(const SDL_Surface* surface) {
     if (surface == NULL)
         return std::string("SDL gives it no surface (") + SDL_GetError() + ")";

@@ -5,6 +5,8 @@
 
 #include "../../interface/IntRect.h"
 
+#include <GraphicsDefs.h>
+
 #include <SDL.h>
 
 #include <string>
@@ -26,6 +28,11 @@ struct PublishedPixels {
 std::vector<SDL_Rect> copy_to_surface(const PublishedPixels& from,
                                       const std::vector<IntRect>& changed, int32 scale,
                                       SDL_Surface* to);
+
+// Paints the parts of the surface beyond the picture (a window made larger than its frame)
+// in the colour; returns the rectangles painted.
+std::vector<SDL_Rect> fill_outside(const PublishedPixels& from, int32 scale, rgb_color colour,
+                                   SDL_Surface* to);
 
 // Why no picture can be shown through the surface (there is none, its colours are indexed,
 // its format is one SDL cannot convert into), or nothing when it can.

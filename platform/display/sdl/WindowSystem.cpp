@@ -10,7 +10,7 @@ WindowSystem::WindowSystem(const char* driver) : fWayland(strcmp(driver, "waylan
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-void WindowSystem::Show(SDL_Window* window, SDL_Window* parent) const {
+void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) const {
     // An X11 window manager reads the parent when the window maps; SDL's Wayland driver
     // can tie the two only once the window has its shell surface, which showing makes.
     if (parent != NULL && !fWayland)
@@ -18,6 +18,15 @@ void WindowSystem::Show(SDL_Window* window, SDL_Window* parent) const {
     SDL_ShowWindow(window);
     if (parent != NULL && fWayland)
         SDL_SetWindowModalFor(window, parent);
+    // SDL tells an X11 manager the fixed size itself, a Wayland compositor only when the
+    // limits change; the surface has no picture yet, so the compositor learns them before
+    // it places the window.
+    if (fixedSize && fWayland) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SDL_SetWindowMinimumSize(window, width, height);
+        SDL_SetWindowMaximumSize(window, width, height);
+    }
 }
 
 bool WindowSystem::Hide(SDL_Window* window) const {

@@ -18,8 +18,9 @@ public:
     explicit WindowSystem(const char* driver);
 
     // Shows a window; a modal one is made the child of parent (which may be NULL), so that
-    // the compositor keeps it in front.
-    void Show(SDL_Window* window, SDL_Window* parent) const;
+    // the compositor keeps it in front. A window of fixed size tells the compositor so, so
+    // that a tiling one floats it and none offers to maximise it.
+    void Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) const;
     // Hides a window. Returns false when the window was destroyed instead: a Wayland
     // compositor gives the keyboard to the window behind only when the focused surface
     // goes, not when it is merely unmapped, and no client may take the keyboard itself.

@@ -96,7 +96,7 @@ static Uint32 window_format(::Display* display, const XWindowAttributes& attribu
                                       static_cast<Uint32>(visual->blue_mask), alpha);
 }
 
-std::unique_ptr<X11Presenter> X11Presenter::For(SDL_Window* window) {
+std::unique_ptr<X11Presenter> X11Presenter::For(SDL_Window* window, rgb_color background) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
@@ -118,6 +118,12 @@ std::unique_ptr<X11Presenter> X11Presenter::For(SDL_Window* window) {
     values.graphics_exposures = False;
     x.gc = XCreateGC(x.display, x.window, GCGraphicsExposures, &values);
     presenter->fWindow = window;
+    SDL_PixelFormat* format = SDL_AllocFormat(presenter->fFormat);
+    if (format != NULL) {
+        XSetWindowBackground(x.display, x.window,
+                             SDL_MapRGB(format, background.red, background.green, background.blue));
+        SDL_FreeFormat(format);
+    }
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     if (x.gc == NULL || !presenter->_Fit(width, height))

@@ -7,6 +7,8 @@
 
 #include "SurfaceCopy.h"
 
+#include <GraphicsDefs.h>
+
 #include <SDL.h>
 
 #include <memory>
@@ -17,7 +19,9 @@ namespace BPrivate {
 class X11Presenter {
 public:
     // NULL when the window is no X11 one or its pixels are in no format SDL can convert into.
-    static std::unique_ptr<X11Presenter> For(SDL_Window* window);
+    // The server paints what lies beyond the picture (a window made larger than its frame)
+    // in the background colour.
+    static std::unique_ptr<X11Presenter> For(SDL_Window* window, rgb_color background);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "WindowIcons.h"
+
 namespace BPrivate {
 
 namespace {
@@ -107,6 +109,22 @@ void set_window_type(::Display* display, ::Window window, bool dialog) {
                     reinterpret_cast<unsigned char*>(&type), 1);
 }
 
+// Read by managers that keep a modal window attached to the one it blocks.
+void set_modal_state(::Display* display, ::Window window) {
+    Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom state = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&state), 1);
+}
+
+// What panels and task bars show for the window, in the sizes they ask for most.
+void set_icons(::Display* display, ::Window window) {
+    Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(kWindowIcons),
+                    static_cast<int>(sizeof kWindowIcons / sizeof kWindowIcons[0]));
+}
+
 } // namespace
 
 void set_x11_window_hints(SDL_Window* window, window_look look, window_feel feel, uint32 flags,
@@ -123,10 +141,32 @@ void set_x11_window_hints(SDL_Window* window, window_look look, window_feel feel
                     reinterpret_cast<unsigned char*>(&motif), 5);
 
     set_window_type(display, native, is_modal(feel));
+    if (is_modal(feel))
+        set_modal_state(display, native);
+    set_icons(display, native);
     ::Display* ownerDisplay = NULL;
     ::Window owner = 0;
     if (is_modal(feel) && x11_handles(modalTo, &ownerDisplay, &owner))
         XSetTransientForHint(display, native, owner);
+    XFlush(display);
+}
+
+bool x11_viewable(SDL_Window* window) {
+    ::Display* display = NULL;
+    ::Window native = 0;
+    if (!x11_handles(window, &display, &native))
+        return true;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, native, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void place_hidden_x11_window(SDL_Window* window, int x, int y) {
+    ::Display* display = NULL;
+    ::Window native = 0;
+    if (!x11_handles(window, &display, &native))
+        return;
+    XMoveWindow(display, native, x, y);
     XFlush(display);
 }
 
