@@ -21,8 +21,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from wm_test import start_openbox  # noqa: E402
-from xsession import (BLACK, DEADLINE, SETTINGS_TITLE, WHITE, Session, stop,  # noqa: E402
-                      wait_for)
+from xsession import BLACK, SETTINGS_TITLE, WHITE, Session, stop, wait_for  # noqa: E402
 
 PROGRAM = None
 SHOTS_ROOT = None
@@ -206,7 +205,6 @@ class DesktopTest(unittest.TestCase):
         self.press_done(session, settings)
         session.send_close_request()
         self.assertEqual(session.exit_code(), 0)
-
 
     def test_a_window_made_larger_shows_its_background_beyond_the_picture(self):
         session = self.start()

@@ -9,6 +9,8 @@ ImageMagick's import; not python3-xlib.
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -157,6 +159,52 @@ class NoDisplay(Case):
                 self.assertEqual(own, lines[-1:], "stderr: %r" % lines)
                 self.assertIn("display", own[0])
                 self.assertIn("DISPLAY", own[0])
+
+
+def cookie_file(path):
+    """An authority file with one cookie, in Xauthority's layout; a server given it lets in
+    only the clients that have the cookie."""
+    def field(data):
+        return struct.pack(">H", len(data)) + data
+    with open(path, "wb") as f:
+        f.write(struct.pack(">H", 256) + field(socket.gethostname().encode())
+                + field(b"0") + field(b"MIT-MAGIC-COOKIE-1")
+                + field(os.urandom(16)))
+
+
+def unused_display():
+    """A display number no server has, nor had."""
+    for number in range(500, 600):
+        if not any(os.path.exists(path % number)
+                   for path in ("/tmp/.X%d-lock", "/tmp/.X11-unix/X%d")):
+            return ":%d" % number
+    raise RuntimeError("no unused display number between :500 and :600")
+
+
+class UnopenedDisplay(Case):
+    """A display that is named but cannot be opened: the one line says which and why."""
+
+    def test_the_line_names_the_display_and_why(self):
+        cookies = os.path.join(self.scratch, "cookies")
+        cookie_file(cookies)
+        number, server = free_display(("-auth", cookies))
+        self.addCleanup(stop, server)
+        missing = unused_display()
+        cases = [
+            ("no_server", missing, ["DISPLAY=" + missing, "no X server"]),
+            ("refused", ":%d" % number, ["DISPLAY=:%d" % number, "refused"]),
+        ]
+        for name, display, words in cases:
+            with self.subTest(name):
+                self.start_program(environment(DISPLAY=display, XAUTHORITY=os.path.join(
+                    self.scratch, "none")))
+                code, lines = self.finish()
+                self.assert_clean_exit(code, lines, want_zero=False)
+                self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+                self.assertTrue(lines[0].startswith("varnok: cannot open the display: "),
+                                lines[0])
+                for word in words:
+                    self.assertIn(word, lines[0])
 
 
 class NoFont(Case):

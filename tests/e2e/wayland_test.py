@@ -10,6 +10,7 @@ Ctrl+Q exits 0. The compositor places the windows, so the test finds them on the
 
 usage: wayland_test.py PROGRAM SHOTS_DIR"""
 
+import json
 import os
 import shutil
 import signal
@@ -414,6 +415,80 @@ class NativeWayland(unittest.TestCase):
         except subprocess.TimeoutExpired:
             raise AssertionError("the program was still running %gs after Ctrl+Q" % DEADLINE)
         self.assertEqual(code, 0, "exit code after Ctrl+Q")
+
+
+def as_unprivileged(command):
+    """The command run as nobody when we are root: sway refuses to run as root."""
+    if os.geteuid() != 0:
+        return command
+    return ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+
+
+class TilingCompositor(unittest.TestCase):
+    """sway, headless: it tiles every window unless the window says its size is fixed."""
+
+    def setUp(self):
+        if shutil.which("sway") is None:
+            raise RuntimeError("sway is missing: run scripts/install-deps")
+        self.runtime = tempfile.mkdtemp(prefix="varnok-sway-")
+        self.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
+        if os.geteuid() == 0:
+            os.chown(self.runtime, 65534, 65534)
+        self.shots = os.path.join(SHOTS, "wayland", "tiling")
+        os.makedirs(self.shots, exist_ok=True)
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as f:
+            f.write("output HEADLESS-1 resolution 1280x1024\n")
+        os.chmod(config, 0o644)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
+                   WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"):
+            env.pop(name, None)
+        with open(os.path.join(self.shots, "sway.log"), "wb") as log:
+            self.sway = subprocess.Popen(as_unprivileged(["sway", "-c", config]), env=env,
+                                         stdout=log, stderr=subprocess.STDOUT,
+                                         start_new_session=True)
+        self.addCleanup(stop, self.sway)
+
+        def ready():
+            names = os.listdir(self.runtime)
+            sockets = [n for n in names if n.startswith("wayland-") and "." not in n]
+            ipc = [n for n in names if n.startswith("sway-ipc")]
+            return (sockets[0], ipc[0]) if sockets and ipc else None
+        wayland, ipc = wait_for(lambda: self.sway.poll() is not None or ready(),
+                                "sway to listen")
+        if self.sway.poll() is not None:
+            raise AssertionError("sway exited with %r; see %s"
+                                 % (self.sway.returncode, self.shots))
+        self.swaysock = os.path.join(self.runtime, ipc)
+        self.env = dict(env, WAYLAND_DISPLAY=wayland, SDL_VIDEODRIVER="wayland")
+
+    def views(self):
+        """sway's windows: (app id, whether floating, content size)."""
+        result = subprocess.run(["swaymsg", "-s", self.swaysock, "-t", "get_tree"],
+                                capture_output=True, text=True, timeout=DEADLINE, check=True)
+        found = []
+
+        def walk(node, floating):
+            if node.get("app_id") is not None:
+                rect = node["window_rect"]
+                found.append((node["app_id"], floating, (rect["width"], rect["height"])))
+            for child in node.get("nodes", []):
+                walk(child, floating)
+            for child in node.get("floating_nodes", []):
+                walk(child, True)
+        walk(json.loads(result.stdout), False)
+        return found
+
+    def test_a_window_of_fixed_size_floats_at_its_size(self):
+        with open(os.path.join(self.shots, "varnok.log"), "wb") as log:
+            game = subprocess.Popen([PROGRAM], env=self.env, stdout=log,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(stop, game)
+        views = wait_for(self.views, "the game window in sway's tree")
+        self.assertEqual(views, [("org.pandrillo.varnok", True, (601, 441))])
+        game.terminate()
+        self.assertEqual(game.wait(timeout=DEADLINE), 0)
 
 
 if __name__ == "__main__":
