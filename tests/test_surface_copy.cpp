@@ -200,6 +200,32 @@ TEST_P(SurfaceCopy, rectangles_beyond_the_surface_are_cut_to_it) {
     Check({IntRect(5, 3, 8, 6), IntRect(2, 0, 3, 6)}, w, h);
 }
 
+// A window made larger than its frame: everything beyond the picture at its scale is the
+// background, and the picture's own pixels are left alone.
+TEST_P(SurfaceCopy, what_lies_beyond_the_picture_takes_the_background) {
+    Picture picture(9, 7);
+    int w = 12 * Scale(), h = 10 * Scale();
+    Target target(std::get<0>(GetParam()), w, h);
+    ASSERT_NE(target.surface, nullptr) << SDL_GetError();
+    rgb_color grey = {216, 216, 216, 255};
+    std::vector<SDL_Rect> painted =
+        BPrivate::fill_outside(picture.Published(), Scale(), grey, target.surface);
+    uint32 background = SDL_MapRGB(target.surface->format, 216, 216, 216);
+    int64 area = 0;
+    for (const SDL_Rect& rect : painted)
+        area += static_cast<int64>(rect.w) * rect.h;
+    EXPECT_EQ(area, static_cast<int64>(w) * h - 9 * Scale() * 7 * Scale()) << "painted once each";
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            bool beyond = x >= 9 * Scale() || y >= 7 * Scale();
+            if (beyond)
+                ASSERT_EQ(target.Pixel(x, y), background) << x << "," << y;
+            else
+                ASSERT_EQ(*target.At(x, y), kUntouched) << x << "," << y;
+        }
+    }
+}
+
 std::string name(const ::testing::TestParamInfo<SurfaceCopy::ParamType>& info) {
     std::string format = SDL_GetPixelFormatName(std::get<0>(info.param));
     return format.substr(strlen("SDL_PIXELFORMAT_")) + "_x" +

@@ -10,6 +10,8 @@ namespace {
 std::mutex sMutex;
 std::string sText;
 bool sOutgoing = false;
+// Counts the texts views set.
+uint64 sVersion = 0;
 } // namespace
 
 std::string SystemClipboard::Text() {
@@ -22,6 +24,7 @@ void SystemClipboard::SetText(const std::string& text) {
         std::lock_guard<std::mutex> guard(sMutex);
         sText = text;
         sOutgoing = true;
+        sVersion++;
     }
     if (AppCore* app = AppCore::Current())
         app->Wake();
@@ -39,6 +42,17 @@ bool SystemClipboard::TakeOutgoing(std::string* text) {
 void SystemClipboard::SetFromDesktop(const std::string& text) {
     std::lock_guard<std::mutex> guard(sMutex);
     sText = text;
+}
+
+void SystemClipboard::SetFromDesktop(const std::string& text, uint64 since) {
+    std::lock_guard<std::mutex> guard(sMutex);
+    if (sVersion == since)
+        sText = text;
+}
+
+uint64 SystemClipboard::Version() {
+    std::lock_guard<std::mutex> guard(sMutex);
+    return sVersion;
 }
 
 } // namespace BPrivate

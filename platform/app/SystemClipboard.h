@@ -3,6 +3,8 @@
 #ifndef SYSTEM_CLIPBOARD_H
 #define SYSTEM_CLIPBOARD_H
 
+#include <SupportDefs.h>
+
 #include <string>
 
 namespace BPrivate {
@@ -17,6 +19,10 @@ public:
     static bool TakeOutgoing(std::string* text);
     // The display's side: the desktop's clipboard changed.
     static void SetFromDesktop(const std::string& text);
+    // The same, for a display that took time to read the text: it is kept only if no view
+    // set a text since Version() returned `since`.
+    static void SetFromDesktop(const std::string& text, uint64 since);
+    static uint64 Version();
 };
 
 } // namespace BPrivate

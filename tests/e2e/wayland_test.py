@@ -480,15 +480,32 @@ class TilingCompositor(unittest.TestCase):
         walk(json.loads(result.stdout), False)
         return found
 
-    def test_a_window_of_fixed_size_floats_at_its_size(self):
-        with open(os.path.join(self.shots, "varnok.log"), "wb") as log:
-            game = subprocess.Popen([PROGRAM], env=self.env, stdout=log,
-                                    stderr=subprocess.STDOUT, start_new_session=True)
+    def start_game(self):
+        self.log = os.path.join(self.shots, "varnok-%s.log" % self._testMethodName)
+        with open(self.log, "wb") as log:
+            game = subprocess.Popen([PROGRAM], env=self.env, stdout=subprocess.DEVNULL,
+                                    stderr=log, start_new_session=True)
         self.addCleanup(stop, game)
+        return game
+
+    def test_a_window_of_fixed_size_floats_at_its_size(self):
+        game = self.start_game()
         views = wait_for(self.views, "the game window in sway's tree")
         self.assertEqual(views, [("org.pandrillo.varnok", True, (601, 441))])
         game.terminate()
         self.assertEqual(game.wait(timeout=DEADLINE), 0)
+
+    def test_losing_the_compositor_ends_with_a_line(self):
+        game = self.start_game()
+        wait_for(self.views, "the game window in sway's tree")
+        self.sway.kill()
+        self.sway.wait()
+        self.assertEqual(game.wait(timeout=DEADLINE), 1)
+        with open(self.log, "rb") as f:
+            lines = f.read().decode(errors="replace").splitlines()
+        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+        self.assertTrue(lines[0].startswith("varnok: lost the connection to the display"),
+                        lines[0])
 
 
 if __name__ == "__main__":

@@ -86,6 +86,7 @@ SdlDisplay::SdlDisplay() {
         // SDL puts a handler of its own in front of ours, which ends the program.
         install_x11_handlers();
         choose_x11_window_visual();
+        fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"));
     }
     fSystem = WindowSystem(driver);
     // Text input on for every window: what a key types on the user's layout (dead keys and
@@ -102,6 +103,7 @@ SdlDisplay::SdlDisplay() {
 }
 
 SdlDisplay::~SdlDisplay() {
+    fClipboard.reset();
     for (auto& entry : fWindows) {
         entry.second.presenter.reset();
         if (entry.second.window != NULL)
@@ -177,7 +179,8 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
 }
 
 void SdlDisplay::_SyncClipboard(bool desktopChanged) {
-    if (desktopChanged || !fClipboardRead) {
+    // SDL waits for the owner of the desktop's clipboard here, as long as it takes.
+    if (fClipboard == NULL && (desktopChanged || !fClipboardRead)) {
         fClipboardRead = true;
         if (SDL_HasClipboardText()) {
             char* text = SDL_GetClipboardText();
@@ -374,6 +377,12 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
     if (event.type == fWakeEvent) {
         fWakePosted.store(false);
         return;
+    }
+    if (event.type == SDL_QUIT) {
+        for (const auto& entry : fWindows) {
+            if (const char* why = fSystem.LostConnection(entry.second.window))
+                fail("lost the connection to the display", why);
+        }
     }
     if (event.type == SDL_CLIPBOARDUPDATE) {
         _SyncClipboard(true);

@@ -9,6 +9,7 @@
 #include "../Picture.h"
 #include "EventTranslator.h"
 #include "WindowSystem.h"
+#include "X11ClipboardReader.h"
 #include "X11Presenter.h"
 
 #include <SDL.h>
@@ -96,7 +97,7 @@ private:
     // Called with fMutex held.
     std::vector<Flush> _Present();
     void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
-    // The clipboard goes both ways.
+    // The clipboard goes both ways; SDL reads the desktop's only where no reader does.
     void _SyncClipboard(bool desktopChanged);
     uint32 _KitId(uint32 sdlId) const;
 
@@ -107,6 +108,8 @@ private:
     bool fFramesFlowing = false;
 
     std::map<uint32, Native> fWindows;
+    // On X11 the desktop's clipboard is read on a thread of its own; elsewhere through SDL.
+    std::unique_ptr<X11ClipboardReader> fClipboard;
     bool fClipboardRead = false;
     WindowSystem fSystem;
     InputState fInput;

@@ -1,5 +1,8 @@
 #include "WindowSystem.h"
 
+#include <SDL_syswm.h>
+#include <wayland-client-core.h>
+
 #include <cstring>
 
 namespace BPrivate {
@@ -53,6 +56,17 @@ bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
     default:
         return false;
     }
+}
+
+const char* WindowSystem::LostConnection(SDL_Window* any) const {
+    if (!fWayland || any == NULL)
+        return NULL;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return NULL;
+    int error = wl_display_get_error(info.info.wl.display);
+    return error == 0 ? NULL : strerror(error);
 }
 
 } // namespace BPrivate
