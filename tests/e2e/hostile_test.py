@@ -7,6 +7,7 @@ ImageMagick's import; not python3-xlib.
 """
 
 import os
+import resource
 import shutil
 import signal
 import socket
@@ -205,6 +206,31 @@ class UnopenedDisplay(Case):
                                 lines[0])
                 for word in words:
                     self.assertIn(word, lines[0])
+
+
+    def test_too_few_files_for_a_display_says_so(self):
+        self.start_server()
+        err = open(os.path.join(self.shots, "stderr"), "wb")
+        self.addCleanup(err.close)
+        self.program = subprocess.Popen(
+            [PROGRAM], env=environment(DISPLAY=self.display), cwd=self.scratch,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4)))
+        self.addCleanup(stop, self.program)
+        self.stderr_path = err.name
+        code, lines = self.finish()
+        self.assert_clean_exit(code, lines, want_zero=False)
+        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+        self.assertIn("only 4 files", lines[0])
+
+    def test_a_window_in_a_visual_the_screen_lacks_says_so(self):
+        self.start_server()
+        self.start_program(environment(DISPLAY=self.display,
+                                       SDL_VIDEO_X11_WINDOW_VISUALID="garbage"))
+        code, lines = self.finish()
+        self.assert_clean_exit(code, lines, want_zero=False)
+        self.assertEqual(lines, ["varnok: cannot open a window: the screen has no visual "
+                                 "SDL_VIDEO_X11_WINDOW_VISUALID=garbage"])
 
 
 class NoFont(Case):

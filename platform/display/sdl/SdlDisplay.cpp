@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace BPrivate {
@@ -28,6 +29,8 @@ Display* create_display() {
     _exit(1);
 }
 
+static const rlim_t kFewestFiles = 32;
+
 static bool set(const char* name) {
     const char* value = SDL_getenv(name);
     return value != NULL && value[0] != '\0';
@@ -42,7 +45,11 @@ static float open_video() {
     bool chosen = set("SDL_VIDEODRIVER");
     if ((!chosen || strcmp(SDL_getenv("SDL_VIDEODRIVER"), "x11") == 0) && set("DISPLAY")) {
         std::string why = probe_x11_display(SDL_getenv("DISPLAY"), &dpi);
-        if (!why.empty()) {
+        if (why.empty()) {
+            // The server answers: what keeps SDL from it is said, not passed over for
+            // another driver.
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else {
             if (chosen || !set("WAYLAND_DISPLAY"))
                 fail("cannot open the display", why.c_str());
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
@@ -50,10 +57,15 @@ static float open_video() {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string why = SDL_GetError();
-        if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
+        // A display takes several files (its socket, pipes, event files) at once.
+        rlimit files;
+        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kFewestFiles)
+            why = "the process may open only " + std::to_string(files.rlim_cur) + " files (" + why +
+                  ")";
+        else if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
             why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
                   SDL_getenv("WAYLAND_DISPLAY");
-        fail("cannot open the display", why.empty() ? "no video driver works here" : why.c_str());
+        fail("cannot open the display", why.empty() ? "SDL gave no reason" : why.c_str());
     }
     // Without a screen SDL falls back to drawing nowhere; only a caller who asked for that
     // (tests do, through SDL_VIDEODRIVER) gets it.
@@ -241,8 +253,12 @@ void SdlDisplay::_Make(Native& native) {
                          static_cast<int>(frame.top) * fScale, (frame.IntegerWidth() + 1) * fScale,
                          (frame.IntegerHeight() + 1) * fScale, flags);
     if (native.window == NULL) {
-        const char* why = SDL_GetError();
-        fail("cannot open a window", why[0] != '\0' ? why : "the video driver made none");
+        std::string why = SDL_GetError();
+        // SDL says nothing when the visual a user chose does not exist.
+        if (why.empty() && set("SDL_VIDEO_X11_WINDOW_VISUALID"))
+            why = std::string("the screen has no visual SDL_VIDEO_X11_WINDOW_VISUALID=") +
+                  SDL_getenv("SDL_VIDEO_X11_WINDOW_VISUALID");
+        fail("cannot open a window", why.empty() ? "SDL gave no reason" : why.c_str());
     }
     native.sdlId = SDL_GetWindowID(native.window);
 }
@@ -380,8 +396,9 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
     }
     if (event.type == SDL_QUIT) {
         for (const auto& entry : fWindows) {
-            if (const char* why = fSystem.LostConnection(entry.second.window))
-                fail("lost the connection to the display", why);
+            std::string why = fSystem.LostConnection(entry.second.window);
+            if (!why.empty())
+                fail("lost the connection to the display", why.c_str());
         }
     }
     if (event.type == SDL_CLIPBOARDUPDATE) {

@@ -4,6 +4,7 @@
 #include <wayland-client-core.h>
 
 #include <cstring>
+#include <system_error>
 
 namespace BPrivate {
 
@@ -58,15 +59,15 @@ bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
     }
 }
 
-const char* WindowSystem::LostConnection(SDL_Window* any) const {
+std::string WindowSystem::LostConnection(SDL_Window* any) const {
     if (!fWayland || any == NULL)
-        return NULL;
+        return std::string();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(any, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
-        return NULL;
+        return std::string();
     int error = wl_display_get_error(info.info.wl.display);
-    return error == 0 ? NULL : strerror(error);
+    return error == 0 ? std::string() : std::generic_category().message(error);
 }
 
 } // namespace BPrivate

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace BPrivate {
 
 class WindowSystem {
@@ -30,9 +32,9 @@ public:
     // frame, and they are redrawn when the compositor changes the window's state (shown,
     // activated, deactivated), which SDL reports as these events.
     bool NeedsFrame(const SDL_WindowEvent& event) const;
-    // Why the connection to the compositor broke, or NULL while it holds. SDL reports a
+    // Why the connection to the compositor broke, or nothing while it holds. SDL reports a
     // lost Wayland compositor only as a quit; `any` is one of the program's windows.
-    const char* LostConnection(SDL_Window* any) const;
+    std::string LostConnection(SDL_Window* any) const;
 
 private:
     bool fWayland = false;

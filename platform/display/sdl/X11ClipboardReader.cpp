@@ -54,12 +54,11 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Start(const char* name) 
     x.display = XOpenDisplay(name);
     if (x.display == NULL)
         return NULL;
+    // What is made so far goes with the reader.
     int error = 0;
     if (!XFixesQueryExtension(x.display, &x.fixesEvent, &error) ||
-        pipe2(reader->fStop, O_CLOEXEC) != 0) {
-        XCloseDisplay(x.display);
+        pipe2(reader->fStop, O_CLOEXEC) != 0)
         return NULL;
-    }
     x.window = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), -1, -1, 1, 1, 0, 0, 0);
     XSelectInput(x.display, x.window, PropertyChangeMask);
     x.clipboard = XInternAtom(x.display, "CLIPBOARD", False);
@@ -71,9 +70,6 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Start(const char* name) 
     try {
         reader->fThread = std::thread(&X11ClipboardReader::_Run, reader.get());
     } catch (...) {
-        close(reader->fStop[0]);
-        close(reader->fStop[1]);
-        XCloseDisplay(x.display);
         return NULL;
     }
     return reader;
@@ -86,8 +82,10 @@ X11ClipboardReader::~X11ClipboardReader() {
         (void)written;
         fThread.join();
     }
-    close(fStop[0]);
-    close(fStop[1]);
+    for (int end : fStop) {
+        if (end >= 0)
+            close(end);
+    }
     if (fX != NULL && fX->display != NULL)
         XCloseDisplay(fX->display);
 }

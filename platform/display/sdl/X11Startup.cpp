@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace BPrivate {
 
@@ -97,7 +98,7 @@ private:
 std::string local_socket_failure(int number) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return strerror(errno);
+        return std::generic_category().message(errno);
     sockaddr_un address;
     memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -116,7 +117,7 @@ std::string local_socket_failure(int number) {
     if (result == 0)
         return std::string();
     return error == ENOENT || error == ECONNREFUSED ? "no X server is running there"
-                                                    : strerror(error);
+                                                    : std::generic_category().message(error);
 }
 
 std::string why_unopened(const char* name, const std::string& said) {
