@@ -207,7 +207,6 @@ class UnopenedDisplay(Case):
                 for word in words:
                     self.assertIn(word, lines[0])
 
-
     def test_too_few_files_for_a_display_says_so(self):
         self.start_server()
         err = open(os.path.join(self.shots, "stderr"), "wb")
