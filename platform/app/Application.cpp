@@ -4,6 +4,7 @@
 
 #include "../interface/WindowCore.h"
 #include "AppCore.h"
+#include "SignalWatcher.h"
 
 using BPrivate::AppCore;
 using BPrivate::WindowCore;
@@ -26,12 +27,16 @@ void BApplication::_Init(const char* signature, status_t* error) {
     if (be_app == NULL) {
         be_app = this;
         be_app_messenger = BMessenger(this);
+        BPrivate::SignalWatcher::Start(this);
     }
     if (error != NULL)
         *error = fInitStatus;
 }
 
 BApplication::~BApplication() {
+    // From here a signal ends the process at once, with 0: nothing waits on the quit.
+    if (be_app == this)
+        BPrivate::SignalWatcher::Stop();
     // Windows still open end before the application does: their threads may post to it.
     fAppCore->EndWindows();
     if (be_app == this) {
