@@ -273,10 +273,10 @@ TEST(SettingsWindowFailureTest, ImportWithoutTheLockShowsTheWindowUnfilled) {
 }
 
 // What the system says when it has no thread or no memory to give.
-std::thread NoThreads(std::function<void()>) {
+std::thread NoThreads(std::function<void()>&&) {
     throw std::system_error(EAGAIN, std::generic_category(), "pthread_create");
 }
-std::thread NoMemory(std::function<void()>) {
+std::thread NoMemory(std::function<void()>&&) {
     throw std::bad_alloc();
 }
 

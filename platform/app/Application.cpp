@@ -27,16 +27,12 @@ void BApplication::_Init(const char* signature, status_t* error) {
     if (be_app == NULL) {
         be_app = this;
         be_app_messenger = BMessenger(this);
-        BPrivate::SignalWatcher::Start(this);
     }
     if (error != NULL)
         *error = fInitStatus;
 }
 
 BApplication::~BApplication() {
-    // From here a signal ends the process at once, with 0: nothing waits on the quit.
-    if (be_app == this)
-        BPrivate::SignalWatcher::Stop();
     // Windows still open end before the application does: their threads may post to it.
     fAppCore->EndWindows();
     if (be_app == this) {
@@ -46,8 +42,15 @@ BApplication::~BApplication() {
 }
 
 thread_id BApplication::Run() {
+    // While the loop runs a signal is a quit request; before and after it, with nothing
+    // to wait on the quit, it ends the process at once with 0.
+    bool watching = be_app == this;
+    if (watching)
+        BPrivate::SignalWatcher::Start(this);
     PostMessage(B_READY_TO_RUN);
     fAppCore->RunHere();
+    if (watching)
+        BPrivate::SignalWatcher::Stop();
     return fAppCore->ThreadId();
 }
 

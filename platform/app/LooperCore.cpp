@@ -11,7 +11,7 @@
 
 namespace BPrivate {
 
-static std::thread standard_thread(std::function<void()> body) {
+static std::thread standard_thread(std::function<void()>&& body) {
     return std::thread(std::move(body));
 }
 

@@ -1,6 +1,6 @@
 // SIGINT and SIGTERM as a quit request to the application. The handlers are in place
-// before main starts and stay after it ends; while no application watches (before it
-// exists, once it is going), a signal ends the process at once with exit code 0.
+// before main starts and stay after it ends; while no application's loop watches (before
+// it runs, once it has ended), a signal ends the process at once with exit code 0.
 #ifndef SIGNAL_WATCHER_H
 #define SIGNAL_WATCHER_H
 

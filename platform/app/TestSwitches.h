@@ -18,7 +18,7 @@ bool bitmap_locks_fail();
 void set_looper_locks_fail(BLooper* looper, bool fail);
 
 // Makes the thread that runs a looper; throws as std::thread does when none can be had.
-using ThreadFactory = std::thread (*)(std::function<void()> body);
+using ThreadFactory = std::thread (*)(std::function<void()>&& body);
 
 // Loopers start their threads through this factory (NULL: std::thread again); one that
 // throws std::system_error is a system with no thread to give.

@@ -211,6 +211,7 @@ MOMENTS = [
     ("main_begins", "*main", False, False, signal.SIGINT),
     ("the_application_is_made", "BPrivate::AppCore::AppCore", False, False, signal.SIGTERM),
     ("the_display_opens", "SDL_Init", False, False, signal.SIGINT),
+    ("the_windows_are_asked", "BApplication::QuitRequested", False, True, signal.SIGINT),
     ("the_application_goes", "BApplication::~BApplication", False, True, signal.SIGTERM),
     ("the_display_has_gone", "BPrivate::AppCore::~AppCore", True, True, signal.SIGINT),
     ("main_has_returned", "exit", False, True, signal.SIGTERM),

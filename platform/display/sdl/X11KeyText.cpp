@@ -5,7 +5,6 @@
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace BPrivate {
@@ -14,7 +13,7 @@ namespace BPrivate {
 // (dead keys, compose) unless XMODIFIERS names a server, ibus and fcitx through their own
 // connections; a named server is there when it owns its selection.
 static bool sdl_has_input_method(::Display* display) {
-    const char* modifiers = getenv("XMODIFIERS");
+    const char* modifiers = SDL_getenv("XMODIFIERS");
     const char* im = modifiers != NULL ? strstr(modifiers, "@im=") : NULL;
     if (im == NULL)
         return true;
