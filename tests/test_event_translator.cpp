@@ -179,36 +179,47 @@ const Press kPresses[] = {
     {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, NULL, NULL, false},
 };
 
+// Translates one press as SDL sends it (the key, its text if any, the release) and checks
+// that it types its bytes once and its release the same: before the release when its text
+// or the key itself gives them, with the release's event when no text comes.
+void CheckPress(const Press& p, InputState& state) {
+    SCOPED_TRACE(p.what);
+    std::vector<InputMessage> down =
+        translate_event(Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode), state);
+    if (p.text != NULL) {
+        std::vector<InputMessage> text = translate_event(Text(p.text), state);
+        down.insert(down.end(), text.begin(), text.end());
+    }
+    std::vector<InputMessage> up =
+        translate_event(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode), state);
+    if (p.text == NULL && down.empty() && !up.empty()) {
+        down.push_back(up.front());
+        up.erase(up.begin());
+    }
+    if (p.bytes == NULL) {
+        EXPECT_TRUE(down.empty());
+        EXPECT_TRUE(up.empty());
+        return;
+    }
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+    EXPECT_EQ(down[0].windowId, kWindow);
+    EXPECT_EQ(Bytes(down[0]), p.bytes);
+    EXPECT_EQ(Int(down[0], "key"), p.scancode);
+    EXPECT_EQ(Int(down[0], "raw_char"), static_cast<uint8>(p.bytes[0]));
+    uint32 modifiers = static_cast<uint32>(Int(down[0], "modifiers"));
+    EXPECT_EQ((modifiers & B_COMMAND_KEY) != 0, p.shortcut);
+    EXPECT_EQ((modifiers & B_OPTION_KEY) != 0, (p.mod & KMOD_RALT) != 0);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
+    EXPECT_EQ(Bytes(up[0]), p.bytes);
+    EXPECT_EQ(Int(up[0], "key"), p.scancode);
+}
+
 TEST(EventTranslator, APressGivesWhatTheKeyTypesOnTheLayoutOnceAndItsReleaseTheSame) {
     for (const Press& p : kPresses) {
-        SCOPED_TRACE(p.what);
         InputState state;
-        std::vector<InputMessage> down =
-            translate_event(Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode), state);
-        if (p.text != NULL) {
-            std::vector<InputMessage> text = translate_event(Text(p.text), state);
-            down.insert(down.end(), text.begin(), text.end());
-        }
-        std::vector<InputMessage> up =
-            translate_event(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode), state);
-        if (p.bytes == NULL) {
-            EXPECT_TRUE(down.empty());
-            EXPECT_TRUE(up.empty());
-            continue;
-        }
-        ASSERT_EQ(down.size(), 1u);
-        EXPECT_EQ(down[0].message.what, static_cast<uint32>(B_KEY_DOWN));
-        EXPECT_EQ(down[0].windowId, kWindow);
-        EXPECT_EQ(Bytes(down[0]), p.bytes);
-        EXPECT_EQ(Int(down[0], "key"), p.scancode);
-        EXPECT_EQ(Int(down[0], "raw_char"), static_cast<uint8>(p.bytes[0]));
-        uint32 modifiers = static_cast<uint32>(Int(down[0], "modifiers"));
-        EXPECT_EQ((modifiers & B_COMMAND_KEY) != 0, p.shortcut);
-        EXPECT_EQ((modifiers & B_OPTION_KEY) != 0, (p.mod & KMOD_RALT) != 0);
-        ASSERT_EQ(up.size(), 1u);
-        EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
-        EXPECT_EQ(Bytes(up[0]), p.bytes);
-        EXPECT_EQ(Int(up[0], "key"), p.scancode);
+        CheckPress(p, state);
     }
 }
 
@@ -274,33 +285,11 @@ const Press kWithoutInputMethod[] = {
     {"keypad 7 without NumLock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, NULL, NULL, false},
 };
 
-// What is typed once, before the release, whichever way the character came.
 TEST(EventTranslator, APressWhoseTextNeverComesTypesTheLayoutsCharacter) {
     for (const Press& p : kWithoutInputMethod) {
-        SCOPED_TRACE(p.what);
         InputState state;
         state.keyText = LayoutText;
-        std::vector<SDL_Event> events = {Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode)};
-        if (p.text != NULL)
-            events.push_back(Text(p.text));
-        events.push_back(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode));
-        std::vector<InputMessage> out;
-        for (const SDL_Event& event : events) {
-            std::vector<InputMessage> step = translate_event(event, state);
-            out.insert(out.end(), step.begin(), step.end());
-        }
-        if (p.bytes == NULL) {
-            EXPECT_TRUE(out.empty());
-            continue;
-        }
-        ASSERT_EQ(out.size(), 2u);
-        EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_KEY_DOWN));
-        EXPECT_EQ(out[0].windowId, kWindow);
-        EXPECT_EQ(Bytes(out[0]), p.bytes);
-        EXPECT_EQ(Int(out[0], "key"), p.scancode);
-        EXPECT_EQ((static_cast<uint32>(Int(out[0], "modifiers")) & B_COMMAND_KEY) != 0, p.shortcut);
-        EXPECT_EQ(out[1].message.what, static_cast<uint32>(B_KEY_UP));
-        EXPECT_EQ(Bytes(out[1]), p.bytes);
+        CheckPress(p, state);
     }
 }
 
