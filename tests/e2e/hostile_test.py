@@ -226,7 +226,9 @@ class SignalMoments(Case):
                     "run"] + (["finish"] if finish else []) + [
                     "signal " + sig.name, "print $_exitcode", "print $_exitsignal"]
         gdb = ["gdb", "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)]
-        self.start_program_under(gdb, environment(DISPLAY=self.display))
+        # A sanitizer build's leak check cannot run under ptrace, and would fail the exit.
+        asan = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        self.start_program_under(gdb, environment(DISPLAY=self.display, ASAN_OPTIONS=asan))
         if quitting:
             self.wait_for_window()
             os.kill(self.inferior(), signal.SIGTERM)
@@ -251,8 +253,12 @@ class SignalMoments(Case):
 
     def inferior(self):
         """The program's process, the one child of gdb's."""
-        children = "/proc/%d/task/%d/children" % (self.program.pid, self.program.pid)
-        return int(wait_for(lambda: open(children).read().split(), "gdb to start it")[0])
+        path = "/proc/%d/task/%d/children" % (self.program.pid, self.program.pid)
+
+        def children():
+            with open(path) as f:
+                return f.read().split()
+        return int(wait_for(children, "gdb to start it")[0])
 
 
 for _name, _where, _finish, _quitting, _sig in MOMENTS:
