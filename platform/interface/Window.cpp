@@ -254,10 +254,10 @@ void BWindow::FrameResized(float, float) {}
 // Show cannot answer that it failed, and a window without its thread would never draw
 // nor take input: the program ends with the cause, other window threads left running.
 [[noreturn]] static void no_thread_for(const char* title, int error) {
-    // Short of memory: nothing here allocates.
-    char why[128];
+    // Short of memory: nothing here allocates (the C libraries' strerror gives fixed text).
+    const char* why = strerror(error); // NOLINT(concurrency-mt-unsafe)
     fprintf(stderr, "varnok: cannot show the window \"%s\": no thread can be started for it: %s\n",
-            title, strerror_r(error, why, sizeof why));
+            title, why);
     fflush(stderr);
     _exit(1);
 }
