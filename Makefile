@@ -49,8 +49,11 @@ test: build
 soak: build
 	@ctest --test-dir $(BUILD) --verbose -L soak
 
+# GCC's `undefined` leaves out the float checks and strict array bounds: they are added.
+ASAN_CHECKS = address,undefined,float-cast-overflow,float-divide-by-zero,bounds-strict
+
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=address,undefined >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=$(ASAN_CHECKS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 

@@ -1,6 +1,6 @@
 // The translation of SDL's input into the kit's messages: what a press gives on the user's
-// layout (the key and the text SDL sends after it), shortcuts, the special keys, the mouse
-// and the window events.
+// layout (the key and the text SDL sends after it, or the layout's character when no text
+// comes), shortcuts, the special keys, the mouse and the window events.
 #include "display/sdl/EventTranslator.h"
 
 #include <AppDefs.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+using BPrivate::finish_pending_key;
 using BPrivate::InputMessage;
 using BPrivate::InputState;
 using BPrivate::translate_event;
@@ -178,36 +179,47 @@ const Press kPresses[] = {
     {"Shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, NULL, NULL, false},
 };
 
+// Translates one press as SDL sends it (the key, its text if any, the release) and checks
+// that it types its bytes once and its release the same: before the release when its text
+// or the key itself gives them, with the release's event when no text comes.
+void CheckPress(const Press& p, InputState& state) {
+    SCOPED_TRACE(p.what);
+    std::vector<InputMessage> down =
+        translate_event(Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode), state);
+    if (p.text != NULL) {
+        std::vector<InputMessage> text = translate_event(Text(p.text), state);
+        down.insert(down.end(), text.begin(), text.end());
+    }
+    std::vector<InputMessage> up =
+        translate_event(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode), state);
+    if (p.text == NULL && down.empty() && !up.empty()) {
+        down.push_back(up.front());
+        up.erase(up.begin());
+    }
+    if (p.bytes == NULL) {
+        EXPECT_TRUE(down.empty());
+        EXPECT_TRUE(up.empty());
+        return;
+    }
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].message.what, static_cast<uint32>(B_KEY_DOWN));
+    EXPECT_EQ(down[0].windowId, kWindow);
+    EXPECT_EQ(Bytes(down[0]), p.bytes);
+    EXPECT_EQ(Int(down[0], "key"), p.scancode);
+    EXPECT_EQ(Int(down[0], "raw_char"), static_cast<uint8>(p.bytes[0]));
+    uint32 modifiers = static_cast<uint32>(Int(down[0], "modifiers"));
+    EXPECT_EQ((modifiers & B_COMMAND_KEY) != 0, p.shortcut);
+    EXPECT_EQ((modifiers & B_OPTION_KEY) != 0, (p.mod & KMOD_RALT) != 0);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
+    EXPECT_EQ(Bytes(up[0]), p.bytes);
+    EXPECT_EQ(Int(up[0], "key"), p.scancode);
+}
+
 TEST(EventTranslator, APressGivesWhatTheKeyTypesOnTheLayoutOnceAndItsReleaseTheSame) {
     for (const Press& p : kPresses) {
-        SCOPED_TRACE(p.what);
         InputState state;
-        std::vector<InputMessage> down =
-            translate_event(Key(p.sym, p.mod, SDL_KEYDOWN, 0, p.scancode), state);
-        if (p.text != NULL) {
-            std::vector<InputMessage> text = translate_event(Text(p.text), state);
-            down.insert(down.end(), text.begin(), text.end());
-        }
-        std::vector<InputMessage> up =
-            translate_event(Key(p.sym, KMOD_NONE, SDL_KEYUP, 0, p.scancode), state);
-        if (p.bytes == NULL) {
-            EXPECT_TRUE(down.empty());
-            EXPECT_TRUE(up.empty());
-            continue;
-        }
-        ASSERT_EQ(down.size(), 1u);
-        EXPECT_EQ(down[0].message.what, static_cast<uint32>(B_KEY_DOWN));
-        EXPECT_EQ(down[0].windowId, kWindow);
-        EXPECT_EQ(Bytes(down[0]), p.bytes);
-        EXPECT_EQ(Int(down[0], "key"), p.scancode);
-        EXPECT_EQ(Int(down[0], "raw_char"), static_cast<uint8>(p.bytes[0]));
-        uint32 modifiers = static_cast<uint32>(Int(down[0], "modifiers"));
-        EXPECT_EQ((modifiers & B_COMMAND_KEY) != 0, p.shortcut);
-        EXPECT_EQ((modifiers & B_OPTION_KEY) != 0, (p.mod & KMOD_RALT) != 0);
-        ASSERT_EQ(up.size(), 1u);
-        EXPECT_EQ(up[0].message.what, static_cast<uint32>(B_KEY_UP));
-        EXPECT_EQ(Bytes(up[0]), p.bytes);
-        EXPECT_EQ(Int(up[0], "key"), p.scancode);
+        CheckPress(p, state);
     }
 }
 
@@ -232,6 +244,110 @@ TEST(EventTranslator, ADeadKeyAndALetterGiveTheComposedCharacterOnce) {
     EXPECT_EQ(Int(out[0], "key"), SDL_SCANCODE_E);
     EXPECT_EQ(out[1].message.what, static_cast<uint32>(B_KEY_UP));
     EXPECT_EQ(Bytes(out[1]), "\xc3\xaa");
+}
+
+// The tr and ru keys of the rows below as the X keymap has them, at their first and their
+// Shift level; every other key (a dead key, a keypad key without NumLock) types nothing.
+struct LayoutKey {
+    SDL_Scancode scancode;
+    const char* first;
+    const char* shifted;
+};
+const LayoutKey kLayoutKeys[] = {
+    {SDL_SCANCODE_I, "\xc4\xb1", "I"},
+    {SDL_SCANCODE_APOSTROPHE, "i", "\xc4\xb0"},
+    {SDL_SCANCODE_SEMICOLON, "\xc5\x9f", "\xc5\x9e"},
+    {SDL_SCANCODE_G, "\xd0\xbf", "\xd0\x9f"},
+};
+
+std::string LayoutText(const SDL_KeyboardEvent& press) {
+    for (const LayoutKey& key : kLayoutKeys) {
+        if (key.scancode == press.keysym.scancode)
+            return (press.keysym.mod & (KMOD_SHIFT | KMOD_CAPS)) != 0 ? key.shifted : key.first;
+    }
+    return "";
+}
+
+// Recorded from SDL 2.26 under X11 with setxkbmap tr and ru and XMODIFIERS=@im=uim, an input
+// method that is not running: only Latin-1 text comes.
+const Press kWithoutInputMethod[] = {
+    {"tr \xc4\xb1, at the US i", SDL_SCANCODE_I, 0x131, KMOD_NONE, NULL, "\xc4\xb1", false},
+    {"tr Shift+\xc4\xb1", SDL_SCANCODE_I, 0x131, KMOD_LSHIFT, "I", "I", false},
+    {"tr Shift+i, at the US '", SDL_SCANCODE_APOSTROPHE, SDLK_i, KMOD_LSHIFT, NULL, "\xc4\xb0",
+     false},
+    {"tr i, at the US '", SDL_SCANCODE_APOSTROPHE, SDLK_i, KMOD_NONE, "i", "i", false},
+    {"tr \xc3\xa7", SDL_SCANCODE_PERIOD, 0xe7, KMOD_NONE, "\xc3\xa7", "\xc3\xa7", false},
+    {"tr \xc5\x9f", SDL_SCANCODE_SEMICOLON, 0x15f, KMOD_NONE, NULL, "\xc5\x9f", false},
+    {"ru \xd0\xbf, at the US g", SDL_SCANCODE_G, 0x43f, KMOD_NONE, NULL, "\xd0\xbf", false},
+    {"ru Caps Lock \xd0\xbf", SDL_SCANCODE_G, 0x43f, KMOD_CAPS, NULL, "\xd0\x9f", false},
+    {"ru Ctrl+\xd0\xbf", SDL_SCANCODE_G, 0x43f, KMOD_LCTRL, NULL, "g", true},
+    {"de dead circumflex", SDL_SCANCODE_GRAVE, 0x40000000, KMOD_NONE, NULL, NULL, false},
+    {"keypad 7 without NumLock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, NULL, NULL, false},
+};
+
+TEST(EventTranslator, APressWhoseTextNeverComesTypesTheLayoutsCharacter) {
+    for (const Press& p : kWithoutInputMethod) {
+        InputState state;
+        state.keyText = LayoutText;
+        CheckPress(p, state);
+    }
+}
+
+// The layout's character goes before whatever comes next, in order, and at the latest when
+// the display has taken all SDL had.
+TEST(EventTranslator, AnUntypedPressComesBeforeTheEventAfterIt) {
+    InputState state;
+    state.keyText = LayoutText;
+    struct Step {
+        SDL_Event event;
+        std::vector<std::string> got; // "down:", "up:", then the bytes; or the code's name
+    };
+    const SDL_Scancode i = SDL_SCANCODE_I, s = SDL_SCANCODE_SEMICOLON, g = SDL_SCANCODE_G;
+    const Step steps[] = {
+        {Key(0x131, KMOD_NONE, SDL_KEYDOWN, 0, i), {}},
+        {Key(0x131, KMOD_NONE, SDL_KEYDOWN, 1, i), {"down:\xc4\xb1"}},
+        {Key(0x131, KMOD_NONE, SDL_KEYUP, 0, i), {"repeat:\xc4\xb1", "up:\xc4\xb1"}},
+        {Key(0x15f, KMOD_NONE, SDL_KEYDOWN, 0, s), {}},
+        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1), {"down:\xc5\x9f", "mouse"}},
+        {Key(0x43f, KMOD_NONE, SDL_KEYDOWN, 0, g), {}},
+        {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"down:\xd0\xbf", "focus"}},
+    };
+    auto name = [](const InputMessage& m) -> std::string {
+        switch (m.message.what) {
+        case B_KEY_DOWN:
+            return (m.message.HasData("be:key_repeat", B_INT32_TYPE) ? "repeat:" : "down:") +
+                   Bytes(m);
+        case B_KEY_UP:
+            return "up:" + Bytes(m);
+        case B_MOUSE_DOWN:
+            return "mouse";
+        case B_WINDOW_ACTIVATED:
+            return "focus";
+        default:
+            return "other";
+        }
+    };
+    for (size_t n = 0; n < sizeof(steps) / sizeof(steps[0]); n++) {
+        SCOPED_TRACE(testing::Message() << "step " << n);
+        std::vector<std::string> got;
+        for (const InputMessage& m : translate_event(steps[n].event, state))
+            got.push_back(name(m));
+        EXPECT_EQ(got, steps[n].got);
+    }
+
+    // Nothing more after it: the display's end of a batch gives it.
+    EXPECT_TRUE(translate_event(Key(0x43f, KMOD_NONE, SDL_KEYDOWN, 0, g), state).empty());
+    std::vector<InputMessage> finished = finish_pending_key(state);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(name(finished[0]), "down:\xd0\xbf");
+    EXPECT_TRUE(finish_pending_key(state).empty());
+    std::vector<InputMessage> up = translate_event(Key(0x43f, KMOD_NONE, SDL_KEYUP, 0, g), state);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(name(up[0]), "up:\xd0\xbf");
+    // A press whose text came is finished already.
+    translate_event(Key(SDLK_a, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_A), state);
+    EXPECT_EQ(translate_event(Text("a"), state).size(), 1u);
+    EXPECT_TRUE(finish_pending_key(state).empty());
 }
 
 TEST(EventTranslator, CharactersComeOnlyFromTheText) {

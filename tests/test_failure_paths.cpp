@@ -1,6 +1,7 @@
 // What the game window and the settings window do when a lock cannot be had: a tick
 // still checks collisions and still copies the arena, New Game loses only its border,
-// and the settings window is shown but left as it was.
+// and the settings window is shown but left as it was. And when no thread can be had: a
+// looper's Run answers the error, a window that cannot be shown ends the program in a line.
 #include "Game.h"
 #include "GameView.h"
 #include "GameWindow.h"
@@ -8,6 +9,7 @@
 
 #include <Application.h>
 #include <CheckBox.h>
+#include <Looper.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -22,10 +24,14 @@
 #include "support/KitTest.h"
 #include "support/RecordingWindow.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -264,6 +270,65 @@ TEST(SettingsWindowFailureTest, ImportWithoutTheLockShowsTheWindowUnfilled) {
         EXPECT_EQ(keys(n), std::string({p.LTKey, p.RTKey, p.MNKey, p.JPKey}));
     }
     s->Quit();
+}
+
+// What the system says when it has no thread or no memory to give.
+std::thread NoThreads(std::function<void()>&&) {
+    throw std::system_error(EAGAIN, std::generic_category(), "pthread_create");
+}
+std::thread NoMemory(std::function<void()>&&) {
+    throw std::bad_alloc();
+}
+
+// Puts the real threads back even when a check fails halfway.
+struct ThreadsFail {
+    explicit ThreadsFail(BPrivate::ThreadFactory factory) { BPrivate::set_thread_factory(factory); }
+    ~ThreadsFail() { BPrivate::set_thread_factory(NULL); }
+};
+
+class CountingLooper : public BLooper {
+public:
+    std::atomic<int32> handled{0};
+    void MessageReceived(BMessage* message) override {
+        if (message->what == 'ping')
+            handled++;
+    }
+};
+
+TEST(ThreadStartFailureTest, RunAnswersTheErrorAndTheLooperCanStartLater) {
+    const struct {
+        const char* what;
+        BPrivate::ThreadFactory factory;
+        thread_id answer;
+    } cases[] = {{"no threads", NoThreads, B_NO_MORE_THREADS},
+                 {"no memory", NoMemory, B_NO_MEMORY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingLooper* looper = new CountingLooper;
+        {
+            ThreadsFail fail(c.factory);
+            EXPECT_EQ(looper->Run(), c.answer);
+        }
+        // A post meanwhile waits in the queue for the thread that does start.
+        ASSERT_EQ(looper->PostMessage('ping'), B_OK);
+        EXPECT_GT(looper->Run(), 0);
+        EXPECT_TRUE(WaitFor([&] { return looper->handled.load() == 1; }));
+        ASSERT_TRUE(looper->Lock());
+        looper->Quit();
+    }
+}
+
+TEST(ThreadStartFailureDeathTest, SettingsThatCannotBeShownEndTheProgramInALine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NewSetWindow* s = new NewSetWindow;
+            BPrivate::set_thread_factory(NoThreads);
+            s->Import();
+        },
+        ::testing::ExitedWithCode(1),
+        "^varnok: cannot show the window \"Varnok! Settings\": no thread can be started for "
+        "it: Resource temporarily unavailable\n$");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "../interface/WindowCore.h"
 #include "AppCore.h"
+#include "SignalWatcher.h"
 
 using BPrivate::AppCore;
 using BPrivate::WindowCore;
@@ -41,8 +42,15 @@ BApplication::~BApplication() {
 }
 
 thread_id BApplication::Run() {
+    // While the loop runs a signal is a quit request; before and after it, with nothing
+    // to wait on the quit, it ends the process at once with 0.
+    bool watching = be_app == this;
+    if (watching)
+        BPrivate::SignalWatcher::Start(this);
     PostMessage(B_READY_TO_RUN);
     fAppCore->RunHere();
+    if (watching)
+        BPrivate::SignalWatcher::Stop();
     return fAppCore->ThreadId();
 }
 

@@ -1,10 +1,25 @@
 #include "LooperCore.h"
 
+#include "TestSwitches.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <new>
 #include <sys/prctl.h>
+#include <system_error>
 
 namespace BPrivate {
+
+static std::thread standard_thread(std::function<void()>&& body) {
+    return std::thread(std::move(body));
+}
+
+static std::atomic<ThreadFactory> sThreadFactory{standard_thread};
+
+void set_thread_factory(ThreadFactory factory) {
+    sThreadFactory.store(factory != NULL ? factory : standard_thread);
+}
 
 LooperCore::LooperCore(BLooper* looper) : fLooper(looper) {}
 
@@ -53,15 +68,29 @@ thread_id LooperCore::StartThread() {
     if (fRunning.exchange(true))
         return fThreadId.load();
     Acquire();
-    fThread = std::thread([this] {
-        // Pulses are due on exact microsecond deadlines; the default slack of 50 us
-        // would smear them.
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        fThreadId.store(current_thread_id());
-        _Loop();
-        Release();
-    });
+    try {
+        fThread = sThreadFactory.load()([this] {
+            // Pulses are due on exact microsecond deadlines; the default slack of 50 us
+            // would smear them.
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            fThreadId.store(current_thread_id());
+            _Loop();
+            Release();
+        });
+    } catch (const std::system_error& error) {
+        return _NotStarted(error.code().value(), B_NO_MORE_THREADS);
+    } catch (const std::bad_alloc&) {
+        return _NotStarted(ENOMEM, B_NO_MEMORY);
+    }
+    fStartError = 0;
     return fThreadId.load() > 0 ? fThreadId.load() : 1;
+}
+
+thread_id LooperCore::_NotStarted(int error, thread_id status) {
+    fStartError = error;
+    fRunning.store(false);
+    Release();
+    return status;
 }
 
 void LooperCore::RunHere() {

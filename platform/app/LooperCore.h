@@ -39,7 +39,10 @@ public:
     // Wakes the looper's wait; called after anything was queued.
     virtual void Wake();
 
+    // The thread's id, or B_NO_MORE_THREADS or B_NO_MEMORY when the system gives none;
+    // the looper is then as it was, not running, and StartError() tells why.
     thread_id StartThread();
+    int StartError() const { return fStartError; }
     // Runs the loop on the calling thread until the looper quits.
     void RunHere();
     bool IsRunning() const { return fRunning.load(); }
@@ -83,6 +86,7 @@ protected:
     bool fWakePending = false;
 
 private:
+    thread_id _NotStarted(int error, thread_id status);
     void _Loop();
     void _Handle(BMessage* message);
     void _QueueDuePulse();
@@ -92,6 +96,7 @@ private:
     RecursiveLock fLock;
 
     std::thread fThread;
+    int fStartError = 0;
     std::atomic<thread_id> fThreadId{-1};
     std::atomic<bool> fRunning{false};
     std::atomic<bool> fQuitting{false};

@@ -10,7 +10,9 @@
 #include "WindowCore.h"
 #include "WindowStack.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using BPrivate::IntRect;
 using BPrivate::WindowCore;
@@ -249,13 +251,24 @@ void BWindow::FrameMoved(BPoint) {}
 
 void BWindow::FrameResized(float, float) {}
 
+// Show cannot answer that it failed, and a window without its thread would never draw
+// nor take input: the program ends with the cause, other window threads left running.
+[[noreturn]] static void no_thread_for(const char* title, int error) {
+    // Short of memory: nothing here allocates (the C libraries' strerror gives fixed text).
+    const char* why = strerror(error); // NOLINT(concurrency-mt-unsafe)
+    fprintf(stderr, "varnok: cannot show the window \"%s\": no thread can be started for it: %s\n",
+            title, why);
+    fflush(stderr);
+    _exit(1);
+}
+
 void BWindow::Show() {
     fWindowCore->Lock().Lock();
     bool wasHidden = fWindowCore->hideLevel > 0;
     fWindowCore->hideLevel--;
     if (wasHidden && fWindowCore->hideLevel <= 0) {
-        if (!fWindowCore->IsRunning())
-            Run();
+        if (!fWindowCore->IsRunning() && Run() < 0)
+            no_thread_for(Title(), fWindowCore->StartError());
         // Once the thread runs, this posts the update that draws the window; a bare
         // wake-up would draw nothing until some other message came.
         fWindowCore->Invalidate(fWindowCore->TheSurface().Bounds());

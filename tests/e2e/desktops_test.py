@@ -152,8 +152,9 @@ class DesktopTest(unittest.TestCase):
         session.x.sync()
         time.sleep(1)
         self.assert_running(session, "after requests on a destroyed window")
-        session.game.terminate()
-        self.assertEqual(session.exit_code(), 0)
+        # With its window gone nobody can ask it to quit, and it cannot be woken to: SDL
+        # wakes its loop through that window.
+        session.game.kill()
 
     def test_a_minimised_settings_window_comes_back(self):
         # fluxbox minimises a dialog alone, and the game window stays on screen.

@@ -2,8 +2,9 @@
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 
 Usage: hostile_test.py PROGRAM SHOTS_DIR [unittest arguments]
-The program's stderr is left in SHOTS_DIR/hostile/<test name>/. Needs Xvfb, xdotool and
-ImageMagick's import; not python3-xlib.
+The program's stderr (and gdb's account of a run it stopped) is left in
+SHOTS_DIR/hostile/<test name>/. Needs Xvfb, xdotool, ImageMagick's import and gdb; not
+python3-xlib.
 """
 
 import os
@@ -276,6 +277,68 @@ for _sig in (signal.SIGINT, signal.SIGTERM):
                 lambda self, sig=_sig, running=_running: self.check_signal(sig, running))
 
 
+# Moments a signal can come at: where the program is stopped under gdb (after returning
+# from it, with "finish") and given the signal, and whether a first signal has already asked
+# it to quit, as a second Ctrl+C during teardown does.
+MOMENTS = [
+    ("main_begins", "*main", False, False, signal.SIGINT),
+    ("the_application_is_made", "BPrivate::AppCore::AppCore", False, False, signal.SIGTERM),
+    ("the_display_opens", "SDL_Init", False, False, signal.SIGINT),
+    ("the_windows_are_asked", "BApplication::QuitRequested", False, True, signal.SIGINT),
+    ("the_application_goes", "BApplication::~BApplication", False, True, signal.SIGTERM),
+    ("the_display_has_gone", "BPrivate::AppCore::~AppCore", True, True, signal.SIGINT),
+    ("main_has_returned", "exit", False, True, signal.SIGTERM),
+]
+
+
+class SignalMoments(Case):
+    def check_moment(self, where, finish, quitting, sig):
+        self.start_server()
+        commands = ["set pagination off", "set confirm off", "set breakpoint pending on",
+                    "handle SIGINT SIGTERM SIGPIPE nostop noprint pass", "tbreak " + where,
+                    "run"] + (["finish"] if finish else []) + [
+                    "signal " + sig.name, "print $_exitcode", "print $_exitsignal"]
+        gdb = ["gdb", "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)]
+        # A sanitizer build's leak check cannot run under ptrace, and would fail the exit.
+        asan = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        self.start_program_under(gdb, environment(DISPLAY=self.display, ASAN_OPTIONS=asan))
+        if quitting:
+            self.wait_for_window()
+            os.kill(self.inferior(), signal.SIGTERM)
+        code, lines = self.finish()
+        self.assertEqual(code, 0, "gdb's exit code; its account: %r" % lines[-5:])
+        self.assertTrue(any(line.startswith("Temporary breakpoint 1, ") or "hit Temporary" in line
+                            for line in lines), "never stopped at %s: %r" % (where, lines[-5:]))
+        # The values of $_exitcode and $_exitsignal: exited with 0, by no signal.
+        self.assertEqual(lines[-2:], ["$1 = 0", "$2 = void"],
+                         "at %s, %s ends the program otherwise than with exit code 0" %
+                         (where, sig.name))
+
+    def start_program_under(self, tool, env):
+        """Starts the program under a tool that runs it and reports on stdout."""
+        self.stderr_path = os.path.join(self.shots, "gdb")
+        with open(self.stderr_path, "wb") as out:
+            self.program = subprocess.Popen(tool + ["--args", PROGRAM], env=env,
+                                            cwd=self.scratch, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=subprocess.STDOUT)
+        self.addCleanup(stop, self.program)
+        self.env = env
+
+    def inferior(self):
+        """The program's process, the one child of gdb's."""
+        path = "/proc/%d/task/%d/children" % (self.program.pid, self.program.pid)
+
+        def children():
+            with open(path) as f:
+                return f.read().split()
+        return int(wait_for(children, "gdb to start it")[0])
+
+
+for _name, _where, _finish, _quitting, _sig in MOMENTS:
+    setattr(SignalMoments, "test_%s_when_%s_exits_with_zero" % (_sig.name.lower(), _name),
+            lambda self, w=_where, f=_finish, q=_quitting, s=_sig: self.check_moment(w, f, q, s))
+
+
 class LostDisplay(Case):
     def test_losing_the_display_mid_game_ends_with_a_line(self):
         server = self.start_server()
@@ -299,7 +362,7 @@ if __name__ == "__main__":
     # pass it on; a program keeps a signal ignored that it was started with.
     if signal.getsignal(signal.SIGINT) == signal.SIG_IGN:
         signal.signal(signal.SIGINT, signal.default_int_handler)
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import", "gdb"):
         if shutil.which(tool) is None:
             sys.exit(tool + " is missing: run scripts/install-deps")
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)

@@ -8,7 +8,8 @@ A run with the us layout types reference characters into the settings window's k
 and name field; runs with de and fr type the same characters through their own keys (de
 Shift+7 for "/", the AZERTY "a", fr "é", the keypad with NumLock, a dead circumflex and "e"
 for "ê"), and each box and the field must show exactly what the reference run shows. Each
-layout also steers a game with j and l and quits with Ctrl+Q."""
+layout also steers a game with j and l and quits with Ctrl+Q. Turkish letters typed with
+XMODIFIERS naming an input method that is not running must show as they do with X's own."""
 
 import os
 import shutil
@@ -18,7 +19,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from settings_test import DONE, box_rect, region, type_name  # noqa: E402
+from settings_test import DONE, box_rect, field_rect, region, type_name  # noqa: E402
 from xsession import PLAYER_COLOURS, SETTINGS_TITLE, Session, wait_for  # noqa: E402
 
 BLUE = PLAYER_COLOURS["blue"]
@@ -40,6 +41,8 @@ CASES = {
     "fr": [((0, 1), ["a"]), ((1, 0), ["eacute"])],
 }
 DEAD_KEY_NAME = ["dead_circumflex", "e"]
+# Turkish letters beyond Latin-1: dotless i, I with a dot (Shift), s cedilla, g breve.
+TURKISH_NAME = ["idotless", "Iabovedot", "scedilla", "gbreve"]
 
 PROGRAM = SHOTS_ROOT = None
 
@@ -50,8 +53,15 @@ def check(condition, what):
     print("ok:", what)
 
 
-def start(shots, layout):
-    session = Session(PROGRAM, os.path.join(shots, layout), layout=layout)
+def start(shots, layout, input_method=None):
+    """The program on a layout; with input_method, XMODIFIERS names that one."""
+    if input_method is not None:
+        os.environ["XMODIFIERS"] = input_method
+    try:
+        session = Session(PROGRAM, os.path.join(shots, layout + (input_method or "")),
+                          layout=layout)
+    finally:
+        os.environ.pop("XMODIFIERS", None)
     session.find_window()
     wait_for(lambda: session.shot().content(600, 2) != (0, 0, 0), "the window to be drawn")
     return session
@@ -144,6 +154,26 @@ class Layouts(unittest.TestCase):
             quit_by_key(session, layout)
         finally:
             session.close()
+
+    def test_tr_without_its_input_method(self):
+        """SDL without an input method gets no text for the letters beyond Latin-1; they must
+        still reach the name field, as the same keys type them with X's own."""
+        shots = os.path.join(SHOTS_ROOT, "layouts", "tr")
+        shutil.rmtree(shots, ignore_errors=True)
+        shown = {}
+        for input_method in (None, "@im=uim"):
+            session = start(shots, "tr", input_method)
+            try:
+                open_settings(session)
+                before = region(session.shot(), *field_rect(0))
+                shown[input_method] = type_name(session, TURKISH_NAME)
+                check(shown[input_method] != before,
+                      "tr, XMODIFIERS %s: the letters change the name" % input_method)
+                quit_by_key(session, "tr")
+            finally:
+                session.close()
+        check(shown["@im=uim"] == shown[None],
+              "tr: with no input method running the name shows what X's own types")
 
     def test_de(self):
         self.check_layout("de")

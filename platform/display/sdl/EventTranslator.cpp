@@ -135,7 +135,7 @@ static void translate_key(const SDL_KeyboardEvent& key, InputState& state,
         code = shortcut_character(key.keysym);
     // A printable key's message waits for its text; a press that came as a message already
     // (a special key, a shortcut) types no second character with it.
-    state.pending = InputState::PendingKey{true, scancode, key.repeat != 0, code != 0};
+    state.pending = InputState::PendingKey{true, scancode, key.repeat != 0, code != 0, key};
     if (code == 0)
         return;
     char bytes[2] = {code, 0};
@@ -176,8 +176,31 @@ static void translate_text(const char* text, uint32 windowId, InputState& state,
     }
 }
 
+// A press whose text did not come right after it types what the layout puts on the key.
+static void untyped_key(InputState& state, std::vector<InputMessage>& out) {
+    InputState::PendingKey key = state.pending;
+    state.pending = InputState::PendingKey();
+    if (!key.active || key.sent || state.keyText == NULL)
+        return;
+    std::string text = state.keyText(key.press);
+    if (text.empty())
+        return;
+    state.held[key.scancode] = text;
+    out.push_back(
+        {key.press.windowID, key_message(B_KEY_DOWN, text.c_str(), key.scancode,
+                                         kit_modifiers(key.press.keysym.mod), key.repeat)});
+}
+
+std::vector<InputMessage> finish_pending_key(InputState& state) {
+    std::vector<InputMessage> out;
+    untyped_key(state, out);
+    return out;
+}
+
 std::vector<InputMessage> translate_event(const SDL_Event& event, InputState& state) {
     std::vector<InputMessage> out;
+    if (event.type != SDL_TEXTINPUT)
+        untyped_key(state, out);
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

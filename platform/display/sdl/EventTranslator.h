@@ -1,11 +1,12 @@
 // The one place where SDL's input becomes the kit's messages. Supported:
 //  - key presses: one message per press, with the character the key types on the user's
 //    layout, which SDL sends as the text right after the key (text input stays on for every
-//    window); text that comes with no key of its own (from an input method), or past the
-//    first character, one message per character, key 0; invalid UTF-8 as U+FFFD; the
-//    special keys as the kit's codes (8 9 10 27 28-31 32 127, 1 home, 4 end, 11/12 page
-//    up/down, 0x10 function keys); repeats marked "be:key_repeat"; a release with the bytes
-//    of its press;
+//    window), or, when no text follows (SDL has no input method), the character of the key's
+//    keysym on the layout, at the next event or when the display has taken all SDL had; text that
+//    comes with no key of its own (from an input method), or past the first character, one message
+//    per character, key 0; invalid UTF-8 as U+FFFD; the special keys as the kit's codes (8 9 10 27
+//    28-31 32 127, 1 home, 4 end, 11/12 page up/down, 0x10 function keys); repeats marked
+//    "be:key_repeat"; a release with the bytes of its press;
 //  - shortcuts: with Ctrl or left Alt held a press is a shortcut, which comes at once with the
 //    letter the layout puts on the key (the US letter of its place on a non-Latin layout);
 //    the text SDL sends for it is dropped;
@@ -18,6 +19,8 @@
 #define EVENT_TRANSLATOR_H
 
 #include <Message.h>
+
+#include "X11KeyText.h"
 
 #include <SDL.h>
 
@@ -40,7 +43,11 @@ struct InputState {
         bool repeat = false;
         // Its message went already (a special key, a shortcut): its text is none.
         bool sent = false;
+        SDL_KeyboardEvent press = {};
     } pending;
+    // What a press types when no text follows it: the layout's character (x11_key_text),
+    // or nothing.
+    std::string (*keyText)(const SDL_KeyboardEvent& press) = x11_key_text;
     // What each held key gave when pressed, for its release.
     std::map<SDL_Scancode, std::string> held;
 };
@@ -52,6 +59,10 @@ struct InputMessage {
 };
 
 std::vector<InputMessage> translate_event(const SDL_Event& event, InputState& state);
+
+// Once the display has taken every event SDL had: a press still waiting for its text gets
+// none, since SDL queues a key's text with the key. Gives its message, if it types anything.
+std::vector<InputMessage> finish_pending_key(InputState& state);
 
 // The kit's modifier mask for SDL's.
 uint32 kit_modifiers(uint16 sdlModifiers);

@@ -500,6 +500,9 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
         _Translate(event, deliveries);
         while (SDL_PollEvent(&event) != 0)
             _Translate(event, deliveries);
+        // A key whose text did not come with it types the layout's character now.
+        for (InputMessage& input : finish_pending_key(fInput))
+            deliveries.push_back({_KitId(input.windowId), input.message, false, 0, 0});
         // The kit may call back into the display while it routes input.
         for (Delivery& delivery : deliveries) {
             if (delivery.moved)
