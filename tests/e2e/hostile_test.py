@@ -209,6 +209,8 @@ class UnopenedDisplay(Case):
                     self.assertIn(word, lines[0])
 
     def test_too_few_files_for_a_display_says_so(self):
+        if "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
+            self.skipTest("a sanitizer's runtime needs more files than this leaves")
         self.start_server()
         err = open(os.path.join(self.shots, "stderr"), "wb")
         self.addCleanup(err.close)

@@ -434,7 +434,7 @@ class TilingCompositor(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
         if os.geteuid() == 0:
             os.chown(self.runtime, 65534, 65534)
-        self.shots = os.path.join(SHOTS, "wayland", "tiling")
+        self.shots = os.path.join(SHOTS, "wayland-tiling")
         os.makedirs(self.shots, exist_ok=True)
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
@@ -462,6 +462,8 @@ class TilingCompositor(unittest.TestCase):
                                  % (self.sway.returncode, self.shots))
         self.swaysock = os.path.join(self.runtime, ipc)
         self.env = dict(env, WAYLAND_DISPLAY=wayland, SDL_VIDEODRIVER="wayland")
+        # As in NativeWayland: SDL's Wayland side keeps memory to the end.
+        self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
 
     def views(self):
         """sway's windows: (app id, whether floating, content size)."""
