@@ -330,6 +330,33 @@ TEST_F(WindowTest, PulsesReachOnlyFlaggedViewsUntilStopped) {
     Close(window);
 }
 
+// A pulse that falls due while another thread holds the window waits in the queue: stopping
+// the pulses takes it back, a new rate leaves it to be handled.
+TEST_F(WindowTest, APulseQueuedBehindTheLockGoesWithAStopAndStaysWithANewRate) {
+    struct Case {
+        bigtime_t then;
+        int pulses;
+    };
+    const Case cases[] = {{0, 0}, {3600 * 1000000LL, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        ViewLog log;
+        ProbeWindow* window = new ProbeWindow;
+        window->AddChild(new ProbeView(BRect(0, 0, 9, 9), "pulsed", B_PULSE_NEEDED, &log));
+        window->Show();
+        ASSERT_TRUE(window->Drain());
+        window->Lock();
+        window->SetPulseRate(1000);
+        EXPECT_TRUE(
+            WaitFor([&] { return window->MessageQueue()->FindMessage(B_PULSE, 0) != NULL; }));
+        window->SetPulseRate(c.then);
+        window->Unlock();
+        ASSERT_TRUE(window->Drain());
+        EXPECT_EQ(log.pulses, c.pulses);
+        Close(window);
+    }
+}
+
 TEST_F(WindowTest, ASlowPulseMeetsNoBurstAndNeverMoreThanOneQueuedPulse) {
     ProbeWindow* window = new ProbeWindow;
     ViewLog log;

@@ -84,7 +84,8 @@ protected:
 
 private:
     void _Loop();
-    void _Handle(BMessage* message);
+    // Takes the next message and handles it; false when there was none.
+    bool _HandleNext();
     void _QueueDuePulse();
 
     BLooper* fLooper;
