@@ -115,7 +115,9 @@ TEST_F(WindowStackTest, AModalWindowKeepsTheKeyboardUntilItHides) {
     EXPECT_EQ(fModal->Activations(), std::vector<bool>{true});
     EXPECT_EQ(Front(), fModal->Id());
 
-    // The user clicks the window behind: the modal one comes back to the front.
+    // The user clicks the window behind, which the window manager raises: the modal one
+    // comes back to the front.
+    BPrivate::NullDisplay::Current()->Raise(fMain->Id());
     NativeFocus(fModal, false);
     NativeFocus(fMain, true);
     ASSERT_TRUE(DrainBoth());
