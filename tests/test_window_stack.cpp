@@ -133,6 +133,32 @@ TEST_F(WindowStackTest, AModalWindowKeepsTheKeyboardUntilItHides) {
     EXPECT_EQ(Front(), fMain->Id());
 }
 
+// Shows and hides nest: a window shown twice and hidden once stays on screen and in the
+// stack, and the second hide takes it off both; it can be shown again after.
+TEST_F(WindowStackTest, ShowsAndHidesNestOnScreenAsInTheKit) {
+    fMain->Show();
+    fModal->Show();
+    fModal->Show();
+    fModal->Hide();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_FALSE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fModal->Id());
+    EXPECT_EQ(fModal->Activations(), std::vector<bool>{true});
+    EXPECT_TRUE(Host().Stack().Blocks(fMain->_Core()));
+
+    fModal->Hide();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_TRUE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fMain->Id());
+    EXPECT_FALSE(Host().Stack().Blocks(fMain->_Core()));
+
+    fModal->Show();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_FALSE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fModal->Id());
+    EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true}));
+}
+
 TEST_F(WindowStackTest, KeysForNoWindowGoToTheActiveOneAndInputBehindAModalIsDropped) {
     fMain->Show();
     ASSERT_TRUE(fMain->Drain());
