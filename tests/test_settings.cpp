@@ -625,6 +625,24 @@ TEST_F(SettingsTest, EveryOpeningFillsAfreshFromTheRoster) {
     EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
 }
 
+// A second "New Set" before Done refills the window while it is shown: the boxes show the
+// roster's keys at once. Shows nest, so it takes a Done for each; then it opens again.
+TEST_F(SettingsTest, AnOpeningWhileShownRedrawsTheKeysAndEachDoneUndoesOne) {
+    Open();
+    Game.person[2].JPKey = 'x';
+    std::vector<int32> x = ExpectedInside("x");
+    Open();
+    EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
+
+    w->PostMessage('done');
+    w->Drain();
+    EXPECT_FALSE(Hidden());
+    w->PostMessage('done');
+    ASSERT_TRUE(WaitFor([&] { return Hidden(); }));
+    Open();
+    EXPECT_FALSE(Hidden());
+}
+
 // While the settings are up, the other windows of the application take no input.
 TEST_F(SettingsTest, OtherWindowsTakeNoInputWhileItIsShown) {
     RecordingGameWindow* game = new RecordingGameWindow(BRect(20, 30, 620, 470));
