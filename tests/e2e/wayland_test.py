@@ -265,8 +265,8 @@ def border_share(window):
 
 
 def blue_turned(before, after):
-    """Whether the blue cycle's new trail bends: its new pixels span more than one row and
-    more than one column (a cycle that only runs straight leaves a line one pixel wide)."""
+    """Whether the blue player's new trail bends: its new pixels span more than one row and
+    more than one column (a player that only runs straight leaves a line one pixel wide)."""
     blue = PLAYER_COLOURS["blue"]
     xs, ys = set(), set()
     for y, (old, new) in enumerate(zip(before.arena_rows(), after.arena_rows())):
@@ -405,7 +405,7 @@ class NativeWayland(unittest.TestCase):
                 break
             previous = game
         else:
-            self.fail("j and l never turned the blue cycle in five games after Done; see "
+            self.fail("j and l never turned the blue player in five games after Done; see "
                       + game.shot.path)
 
         s.xdotool("key", "ctrl+q")
