@@ -54,7 +54,8 @@ def shows_a_key(shot, rect):
     frame += [shot.pixel(left, y) for y in range(top, bottom + 1)]
     frame += [shot.pixel(right, y) for y in range(top, bottom + 1)]
     inside = region(shot, left + 1, top + 1, right - 1, bottom - 1)
-    dark = [p for p in region(shot, left + 8, top + 2, left + 22, top + 16) if max(p) < 128]
+    # Clearly darker than white: the thin stems of small text are grey.
+    dark = [p for p in region(shot, left + 8, top + 2, left + 22, top + 16) if max(p) < 160]
     return (all(p == BLACK for p in frame) and shot.pixel(left + 2, top + 2) == WHITE
             and WHITE in inside and len(dark) > 0)
 
