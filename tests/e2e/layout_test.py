@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Keys on German and French keyboards, in the real program under its own X server.
 
 Usage: layout_test.py PROGRAM SHOTS_DIR [unittest arguments]

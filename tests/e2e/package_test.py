@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The Debian package: what it holds, what it declares, and that its program runs.
 
 Usage: package_test.py PACKAGE.deb | DIRECTORY

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The settings window of the real program, under its own X server: opened from the Game
 menu, its window and default rows on the screen; a key captured and player 0 renamed, Done,
 and the window opened again shows what was entered; Ctrl+Q ends the program.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real program on a Wayland compositor of its own: weston's X11 backend inside a private
 Xvfb, the game a native Wayland client (DISPLAY unset), driven by XTEST into weston's window
 and watched through screenshots of the Xvfb.
