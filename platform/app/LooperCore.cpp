@@ -181,7 +181,7 @@ bool LooperCore::_HandleNext() {
     if (fLooper == NULL || fLooper->MessageQueue()->IsEmpty())
         return false;
     fLock.Lock();
-    BMessage* message = fLooper != NULL ? fLooper->MessageQueue()->NextMessage() : NULL;
+    BMessage* message = fLooper->MessageQueue()->NextMessage();
     if (message == NULL) {
         fLock.Unlock();
         return false;
