@@ -31,7 +31,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The build's own lines go to a log, shown only when it fails: the game comes up in quiet.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || \
+		{ cat $(BUILD)/build.log; echo "run: the build failed (log: $(BUILD)/build.log)"; exit 1; }
 	@$(BUILD)/src/varnok
 
 install: build
@@ -72,7 +75,7 @@ lint: configure web-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:tests/web/*' ':!:bench/web/*' | \
-		xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
+		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py')
 	@echo "lint: clean"

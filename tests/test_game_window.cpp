@@ -15,6 +15,7 @@
 #include "support/Arena.h"
 #include "support/KitTest.h"
 #include "support/RecordingWindow.h"
+#include "support/TextFit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -226,6 +227,14 @@ TEST_F(GameWindowTest, IsBuiltWithItsViewsAndMenus) {
         }
     }
     w->Unlock();
+}
+
+// Every title and item of the menus fits its frame in the kit's font.
+TEST_F(GameWindowTest, EveryMenuTitleAndItemFitsItsFrame) {
+    w->Lock();
+    std::vector<std::string> misfits = TextOutsideFrames(w->FindView("Menu Bar"));
+    w->Unlock();
+    EXPECT_EQ(misfits, std::vector<std::string>());
 }
 
 // The border and every trail reach the screen only through the copy each tick makes; a

@@ -263,8 +263,11 @@ TEST(LooperLock, LockWithTimeoutTimesOutWhileAnotherThreadHoldsIt) {
     });
     ASSERT_TRUE(WaitFor([&] { return held.load(); }));
     EXPECT_EQ(looper->LockWithTimeout(20000), B_TIMED_OUT);
+    // An unlock by a thread that does not hold the lock releases nothing.
+    looper->Unlock();
     EXPECT_EQ(looper->LockWithTimeout(0), B_TIMED_OUT);
     EXPECT_FALSE(looper->IsLocked());
+    EXPECT_EQ(looper->CountLocks(), 1);
     release = true;
     EXPECT_EQ(looper->LockWithTimeout(10000000), B_OK);
     holder.join();

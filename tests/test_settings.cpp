@@ -19,6 +19,7 @@
 #include "support/KitTest.h"
 #include "support/RecordingWindow.h"
 #include "support/Screen.h"
+#include "support/TextFit.h"
 
 #include <string>
 #include <vector>
@@ -50,9 +51,10 @@ bool AllBlack(BWindow* window, BRect frame) {
 }
 
 // Text is smoothed: its core is dark, not exactly black.
+// Clearly darker than the white around it: the thin stems of small text are grey.
 bool Dark(int32 pixel) {
-    return pixel >= 0 && (pixel & 0xff) < 0x80 && ((pixel >> 8) & 0xff) < 0x80 &&
-           ((pixel >> 16) & 0xff) < 0x80;
+    return pixel >= 0 && (pixel & 0xff) < 0xa0 && ((pixel >> 8) & 0xff) < 0xa0 &&
+           ((pixel >> 16) & 0xff) < 0xa0;
 }
 
 // A key box that shows a key: a black frame on white, with dark text around x 15.
@@ -623,6 +625,43 @@ TEST_F(SettingsTest, EveryOpeningFillsAfreshFromTheRoster) {
     EXPECT_EQ(Box(2, 3)->store, 'x');
     w->Unlock();
     EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
+}
+
+// Every heading and label, and every name a key box can show, fits its frame in the kit's
+// font: nothing is cut at an edge or drawn over by its neighbour.
+TEST_F(SettingsTest, EveryHeadingLabelAndKeyNameFitsItsFrame) {
+    w->Lock();
+    std::vector<std::string> misfits;
+    for (int32 i = 0; i < w->CountChildren(); i++) {
+        std::vector<std::string> inner = TextOutsideFrames(w->ChildAt(i));
+        misfits.insert(misfits.end(), inner.begin(), inner.end());
+    }
+    // A key box centres its key's name on x = 15, clear of its border at 0 and 30.
+    ClickKeySet* box = Box(0, 0);
+    const char* const names[] = {"<-",   "[TAB]", "[ENT]", "[ESC]", "LEFT", "RIGHT", "UP",
+                                 "DOWN", "[SPC]", "W",     "@",     "~",    "m"};
+    for (const char* name : names)
+        Fit(misfits, box, name, 2 * (15 - 1), box->Bounds().Height() + 1 - 2);
+    w->Unlock();
+    EXPECT_EQ(misfits, std::vector<std::string>());
+}
+
+// A second "New Set" before Done refills the window while it is shown: the boxes show the
+// roster's keys at once. Shows nest, so it takes a Done for each; then it opens again.
+TEST_F(SettingsTest, AnOpeningWhileShownRedrawsTheKeysAndEachDoneUndoesOne) {
+    Open();
+    Game.person[2].JPKey = 'x';
+    std::vector<int32> x = ExpectedInside("x");
+    Open();
+    EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
+
+    w->PostMessage('done');
+    w->Drain();
+    EXPECT_FALSE(Hidden());
+    w->PostMessage('done');
+    ASSERT_TRUE(WaitFor([&] { return Hidden(); }));
+    Open();
+    EXPECT_FALSE(Hidden());
 }
 
 // While the settings are up, the other windows of the application take no input.

@@ -330,6 +330,33 @@ TEST_F(WindowTest, PulsesReachOnlyFlaggedViewsUntilStopped) {
     Close(window);
 }
 
+// A pulse that falls due while another thread holds the window waits in the queue: stopping
+// the pulses takes it back, a new rate leaves it to be handled.
+TEST_F(WindowTest, APulseQueuedBehindTheLockGoesWithAStopAndStaysWithANewRate) {
+    struct Case {
+        bigtime_t then;
+        int pulses;
+    };
+    const Case cases[] = {{0, 0}, {3600 * 1000000LL, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        ViewLog log;
+        ProbeWindow* window = new ProbeWindow;
+        window->AddChild(new ProbeView(BRect(0, 0, 9, 9), "pulsed", B_PULSE_NEEDED, &log));
+        window->Show();
+        ASSERT_TRUE(window->Drain());
+        window->Lock();
+        window->SetPulseRate(1000);
+        EXPECT_TRUE(
+            WaitFor([&] { return window->MessageQueue()->FindMessage(B_PULSE, 0) != NULL; }));
+        window->SetPulseRate(c.then);
+        window->Unlock();
+        ASSERT_TRUE(window->Drain());
+        EXPECT_EQ(log.pulses, c.pulses);
+        Close(window);
+    }
+}
+
 TEST_F(WindowTest, ASlowPulseMeetsNoBurstAndNeverMoreThanOneQueuedPulse) {
     ProbeWindow* window = new ProbeWindow;
     ViewLog log;
@@ -623,8 +650,9 @@ TEST_F(WindowTest, DrawBitmapShowsTheBitmapThroughTheColourMapAfterEveryChange) 
 }
 
 // On a screen that shows a new picture once a frame, a window whose pulses come faster
-// publishes once a frame: the copies of many messages go out together, the screen still
-// ends up showing exactly what they drew, and the message that stops the pulses publishes.
+// publishes once a frame, however long the machine has been running: the copies of many
+// messages are expanded and go out together at the next frame, the screen then shows
+// exactly what they drew, and the message that stops the pulses publishes.
 TEST_F(WindowTest, AFrameCarriesTheBitmapChangesOfManyMessagesAtOnce) {
     BPrivate::NullDisplay* display = BPrivate::NullDisplay::Current();
     BitmapWindow* window = new BitmapWindow;
@@ -640,19 +668,40 @@ TEST_F(WindowTest, AFrameCarriesTheBitmapChangesOfManyMessagesAtOnce) {
         message.AddInt32("step", index);
         window->PostMessage(&message);
     };
+    auto surfacePixel = [&](int32 x, int32 y) {
+        const BPrivate::Surface& surface = window->_Core()->TheSurface();
+        return static_cast<int32>(reinterpret_cast<const uint32*>(surface.Row(y))[x] & 0xffffff);
+    };
     window->Show();
     uint32 id = window->_Core()->DisplayId();
     ASSERT_TRUE(WaitFor([&] { return display->PublishCount(id) > 0; }));
-    // So long that no frame falls due while the test runs, until it says so.
-    display->SetFrameInterval(3600 * 1000000LL);
+
+    const bigtime_t kFrame = 200000;
+    display->SetFrameInterval(kFrame);
     window->SetPulseRate(1000);
     ASSERT_TRUE(window->Drain());
     int32 published = display->PublishCount(id);
-    for (int32 i = 0; i < kDots; i++)
+    bigtime_t start = system_time();
+    for (int32 i = 0; i < kDots / 2; i++)
+        step(i);
+    ASSERT_TRUE(window->Drain());
+    EXPECT_LE(display->PublishCount(id) - published, (system_time() - start) / kFrame + 1)
+        << "more than one publication a frame";
+
+    // So long that no frame falls due until the test says so: the copies wait for it.
+    display->SetFrameInterval(3600 * 1000000LL);
+    ASSERT_TRUE(window->Drain());
+    published = display->PublishCount(id);
+    for (int32 i = kDots / 2; i < kDots; i++)
         step(i);
     ASSERT_TRUE(window->Drain());
     EXPECT_EQ(display->PublishCount(id), published) << "no frame was due";
-    EXPECT_EQ(ScreenPixel(window, BitmapWindow::kLeft, BitmapWindow::kTop), 0xffffff);
+    int32 expanded = 0;
+    window->Lock();
+    for (int32 i = kDots / 2; i < kDots; i++)
+        expanded += surfacePixel(BitmapWindow::kLeft + i, BitmapWindow::kTop + i % 30) != kWhite;
+    window->Unlock();
+    EXPECT_EQ(expanded, 0) << "dots expanded before their frame";
 
     // The next frame shows every change, in one publication, on the turn of a pulse.
     display->SetFrameInterval(0);

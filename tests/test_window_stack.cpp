@@ -117,7 +117,9 @@ TEST_F(WindowStackTest, AModalWindowKeepsTheKeyboardUntilItHides) {
     EXPECT_EQ(fModal->Activations(), std::vector<bool>{true});
     EXPECT_EQ(Front(), fModal->Id());
 
-    // The user clicks the window behind: the modal one comes back to the front.
+    // The user clicks the window behind, which the window manager raises: the modal one
+    // comes back to the front.
+    BPrivate::NullDisplay::Current()->Raise(fMain->Id());
     NativeFocus(fModal, false);
     NativeFocus(fMain, true);
     ASSERT_TRUE(DrainBoth());
@@ -131,6 +133,32 @@ TEST_F(WindowStackTest, AModalWindowKeepsTheKeyboardUntilItHides) {
     EXPECT_EQ(fMain->Activations(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(Front(), fMain->Id());
+}
+
+// Shows and hides nest: a window shown twice and hidden once stays on screen and in the
+// stack, and the second hide takes it off both; it can be shown again after.
+TEST_F(WindowStackTest, ShowsAndHidesNestOnScreenAsInTheKit) {
+    fMain->Show();
+    fModal->Show();
+    fModal->Show();
+    fModal->Hide();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_FALSE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fModal->Id());
+    EXPECT_EQ(fModal->Activations(), std::vector<bool>{true});
+    EXPECT_TRUE(Host().Stack().Blocks(fMain->_Core()));
+
+    fModal->Hide();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_TRUE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fMain->Id());
+    EXPECT_FALSE(Host().Stack().Blocks(fMain->_Core()));
+
+    fModal->Show();
+    ASSERT_TRUE(DrainBoth());
+    EXPECT_FALSE(fModal->IsHidden());
+    EXPECT_EQ(Front(), fModal->Id());
+    EXPECT_EQ(fModal->Activations(), (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(WindowStackTest, KeysForNoWindowGoToTheActiveOneAndInputBehindAModalIsDropped) {

@@ -197,23 +197,28 @@ void LooperCore::_Loop() {
     while (!fQuitting.load()) {
         WaitForWork();
         _QueueDuePulse();
-        while (!fQuitting.load()) {
-            BMessage* message = fLooper->MessageQueue()->NextMessage();
-            if (message == NULL)
-                break;
-            _Handle(message);
+        while (!fQuitting.load() && _HandleNext()) {
             if (!fQuitting.load())
                 _QueueDuePulse();
         }
     }
 }
 
-void LooperCore::_Handle(BMessage* message) {
+bool LooperCore::_HandleNext() {
+    // The message is taken only with the lock held: whoever holds the lock meanwhile still
+    // finds it queued, so a pulse queued then is taken back when its holder stops the pulses.
+    if (fLooper == NULL || fLooper->MessageQueue()->IsEmpty())
+        return false;
     fLock.Lock();
-    if (fQuitting.load() || fLooper == NULL) {
+    BMessage* message = fLooper->MessageQueue()->NextMessage();
+    if (message == NULL) {
+        fLock.Unlock();
+        return false;
+    }
+    if (fQuitting.load()) {
         fLock.Unlock();
         delete message;
-        return;
+        return true;
     }
     if (message->what == B_PULSE) {
         std::lock_guard<std::mutex> guard(fWakeMutex);
@@ -241,6 +246,7 @@ void LooperCore::_Handle(BMessage* message) {
     }
     fLock.UnlockFully();
     delete message;
+    return true;
 }
 
 void LooperCore::AddHandler(BHandler* handler) {

@@ -88,7 +88,8 @@ protected:
 private:
     thread_id _NotStarted(int error, thread_id status);
     void _Loop();
-    void _Handle(BMessage* message);
+    // Takes the next message and handles it; false when there was none.
+    bool _HandleNext();
     void _QueueDuePulse();
 
     BLooper* fLooper;

@@ -5,7 +5,10 @@
 
 #include <cstring>
 
-static const float kDefaultSize = 12;
+// The kit's one choice of text for every display: DejaVu Sans (the desktop's engine asks the
+// machine for it, the browser's has it built in) at 8 pixels, the size at which the widest
+// key names ("DOWN", "RIGHT", "[ENT]") fit a 31-pixel key box.
+static const float kDefaultSize = 8;
 
 BFont::BFont() : fSize(kDefaultSize), fFace(B_REGULAR_FACE) {}
 

@@ -282,7 +282,8 @@ void BWindow::Hide() {
     fWindowCore->Lock().Lock();
     bool wasShown = fWindowCore->hideLevel <= 0;
     fWindowCore->hideLevel++;
-    if (wasShown) {
+    // Shows nest: only the hide that undoes the last of them takes the window off screen.
+    if (wasShown && fWindowCore->hideLevel > 0) {
         if (BPrivate::WindowStack* stack = fWindowCore->Stack())
             stack->Hidden(fWindowCore);
     }

@@ -203,9 +203,11 @@ void WindowCore::FlushCopiesOf(const BitmapState* source) {
 }
 
 void WindowCore::Update() {
-    FlushCopies();
     if (fInvalid.empty() || updatesDisabled > 0 || hideLevel > 0 || topView == NULL)
         return;
+    // The copies land under what the update draws; with nothing to draw they wait for the
+    // frame.
+    FlushCopies();
     std::vector<IntRect> invalid;
     invalid.swap(fInvalid);
     fInUpdate = true;

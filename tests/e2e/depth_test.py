@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The game on X screens of other depths than 24 bits. On 16 bits (RGB565) and 30 bits (10 a
 channel) the window's picture lands in its place, a game draws its border and trails, all in
 the game's colours as far as the depth can show them; the pixels are read from the server

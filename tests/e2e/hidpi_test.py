@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The game on a dense screen (192 dpi): the window shows at twice the size, every pixel of
 the game a sharp 2x2 block, the border where it belongs, and clicks on the menus still hit.
 

@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The real program in a hostile setting: no display, no fonts, signals, and a display that
 goes away in the middle of a game. Each case runs the program under an X server of its own.
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Keys on German and French keyboards, in the real program under its own X server.
 
 Usage: layout_test.py PROGRAM SHOTS_DIR [unittest arguments]
@@ -23,7 +23,7 @@ from settings_test import DONE, box_rect, field_rect, region, type_name  # noqa:
 from xsession import PLAYER_COLOURS, SETTINGS_TITLE, Session, wait_for  # noqa: E402
 
 BLUE = PLAYER_COLOURS["blue"]
-GAMES = 5  # a game whose cycle dies before the first turn decides nothing
+GAMES = 5  # a game whose player dies before the first turn decides nothing
 
 # What each layout types, and where: (box row, box column, xdotool keys). The us run types
 # the reference for every box any layout uses.
@@ -81,12 +81,12 @@ def steer(session, layout):
         after = session.settled_shot("%s-game-%d" % (layout, game), before=before)
         trail = blue_pixels(after) - blue_pixels(before)
         if len({x for x, _ in trail}) > 1 and len({y for _, y in trail}) > 1:
-            print("ok: %s: j and l turn the blue cycle" % layout)
+            print("ok: %s: j and l turn the blue player" % layout)
             return
         print("note: game %d's blue trail is straight (%d pixels); another game"
               % (game, len(trail)))
         before = after
-    raise AssertionError("%s: in %d games j and l never turned the blue cycle" % (layout, GAMES))
+    raise AssertionError("%s: in %d games j and l never turned the blue player" % (layout, GAMES))
 
 
 def open_settings(session):

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Lists the cases of an end-to-end script, so that CTest runs each as a test of its own: one
 line per test method of the script's own test classes, its name without "test_" and then the
 name unittest runs it by, Class.method. A name that two classes share is refused.

@@ -1,5 +1,6 @@
-#!/usr/bin/env python3
-"""The Debian package: what it holds, what it declares, and that its program runs.
+#!/usr/bin/python3
+"""The Debian package: what it holds, what it declares, that lintian finds nothing in it,
+and that its program runs.
 
 Usage: package_test.py PACKAGE.deb | DIRECTORY
 
@@ -27,6 +28,9 @@ xsession.FIRST_DISPLAY = 180
 APP_ID = "org.pandrillo.varnok"
 DESKTOP = "usr/share/applications/%s.desktop" % APP_ID
 METAINFO = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
+PROGRAM = "usr/games/varnok"
+DOCS = ["usr/share/man/man6/varnok.6.gz", "usr/share/doc/varnok/copyright",
+        "usr/share/doc/varnok/changelog.gz"]
 ICONS = {
     "usr/share/icons/hicolor/48x48/apps/%s.png" % APP_ID: (48, 48),
     "usr/share/icons/hicolor/128x128/apps/%s.png" % APP_ID: (128, 128),
@@ -74,12 +78,13 @@ class PackageTest(unittest.TestCase):
                               capture_output=True, text=True).stdout.strip()
 
     def test_tree(self):
-        """The program, the desktop entry, the icons and the metainfo, where the desktop
-        finds them, and the entry pointing at the program and the icons."""
-        wanted = ["usr/bin/varnok", DESKTOP, METAINFO, *ICONS]
+        """The program with the games, its manual page, copyright and changelog, the desktop
+        entry, the icons and the metainfo, where the desktop finds them, and the entry
+        pointing at the program and the icons."""
+        wanted = [PROGRAM, *DOCS, DESKTOP, METAINFO, *ICONS]
         self.assertEqual([p for p in wanted if not os.path.isfile(self.path(p))], [],
                          "missing from the package")
-        self.assertTrue(os.access(self.path("usr/bin/varnok"), os.X_OK))
+        self.assertTrue(os.access(self.path(PROGRAM), os.X_OK))
         for icon, size in ICONS.items():
             if size is not None:
                 self.assertEqual(png_size(self.path(icon)), size, icon)
@@ -105,9 +110,17 @@ class PackageTest(unittest.TestCase):
         for package in ("fonts-dejavu-core", "libsdl2-2.0-0", "libfreetype6", "libc6"):
             self.assertIn(package, depends)
 
+    def test_lintian_finds_nothing(self):
+        """Debian's own checks: no error, no warning (notes are not findings)."""
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", PACKAGE],
+                                capture_output=True, text=True)
+        findings = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(findings, [])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
     def test_unpacked_program_runs_and_quits(self):
         shots = os.path.join(self.scratch, "shots")
-        session = Session(self.path("usr/bin/varnok"), shots)
+        session = Session(self.path(PROGRAM), shots)
         self.addCleanup(session.close)
         try:
             session.find_window()

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The settings window of the real program, under its own X server: opened from the Game
 menu, its window and default rows on the screen; a key captured and player 0 renamed, Done,
 and the window opened again shows what was entered; Ctrl+Q ends the program.
@@ -54,7 +54,8 @@ def shows_a_key(shot, rect):
     frame += [shot.pixel(left, y) for y in range(top, bottom + 1)]
     frame += [shot.pixel(right, y) for y in range(top, bottom + 1)]
     inside = region(shot, left + 1, top + 1, right - 1, bottom - 1)
-    dark = [p for p in region(shot, left + 8, top + 2, left + 22, top + 16) if max(p) < 128]
+    # Clearly darker than white: the thin stems of small text are grey.
+    dark = [p for p in region(shot, left + 8, top + 2, left + 22, top + 16) if max(p) < 160]
     return (all(p == BLACK for p in frame) and shot.pixel(left + 2, top + 2) == WHITE
             and WHITE in inside and len(dark) > 0)
 

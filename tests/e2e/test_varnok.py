@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 """The real program under its own X server: the window, the arena on screen, the menus by
 keyboard and mouse, and the ways out.
 

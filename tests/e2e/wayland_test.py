@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real program on a Wayland compositor of its own: weston's X11 backend inside a private
 Xvfb, the game a native Wayland client (DISPLAY unset), driven by XTEST into weston's window
 and watched through screenshots of the Xvfb.
@@ -266,8 +266,8 @@ def border_share(window):
 
 
 def blue_turned(before, after):
-    """Whether the blue cycle's new trail bends: its new pixels span more than one row and
-    more than one column (a cycle that only runs straight leaves a line one pixel wide)."""
+    """Whether the blue player's new trail bends: its new pixels span more than one row and
+    more than one column (a player that only runs straight leaves a line one pixel wide)."""
     blue = PLAYER_COLOURS["blue"]
     xs, ys = set(), set()
     for y, (old, new) in enumerate(zip(before.arena_rows(), after.arena_rows())):
@@ -406,7 +406,7 @@ class NativeWayland(unittest.TestCase):
                 break
             previous = game
         else:
-            self.fail("j and l never turned the blue cycle in five games after Done; see "
+            self.fail("j and l never turned the blue player in five games after Done; see "
                       + game.shot.path)
 
         s.xdotool("key", "ctrl+q")

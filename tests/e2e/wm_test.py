@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real program under a window manager (openbox) on an X server of its own: the windows'
 content where the program put it, a title bar, the hints that tell the manager which of its
 buttons would work, and the close box and minimising still doing their job.

@@ -52,9 +52,9 @@ def box_rect(row, column):
 
 
 def name_box(row):
-    """Inside the name field's box, right of its label."""
+    """Inside the name field's box, right of its label (the box starts near x 48)."""
     top = 50 + 30 * row
-    return 70, top + 3, 197, top + 17
+    return 50, top + 3, 197, top + 17
 
 
 def region(picture, left, top, right, bottom):

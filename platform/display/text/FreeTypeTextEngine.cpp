@@ -1,6 +1,7 @@
-// Text through FreeType, in the sans font fontconfig picks (any font it offers if there is
-// no sans), lightly hinted. Faces are opened once per size and weight; rendered strings are
-// cached. Used by the displays that draw with the fonts of the machine.
+// Text through FreeType, in DejaVu Sans, the kit's face (else the sans font fontconfig picks
+// in its place, else any font it offers), lightly hinted. Faces are opened once per size and
+// weight; rendered strings are cached. Used by the displays that draw with the fonts of the
+// machine.
 #include "../../interface/TextEngine.h"
 #include "../../interface/Utf8.h"
 
@@ -24,7 +25,7 @@ std::string find_font_file(bool bold) {
     std::string file;
     if (!FcInit())
         return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcConfigSubstitute(NULL, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
