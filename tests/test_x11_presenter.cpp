@@ -124,7 +124,7 @@ protected:
         while (!viewable() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(viewable());
-        fPresenter = X11Presenter::For(fWindow);
+        fPresenter = X11Presenter::For(fWindow, {216, 216, 216, 255});
         ASSERT_NE(fPresenter, nullptr);
         // A window's first publication is all of it.
         Frame({IntRect(0, 0, kWidth - 1, kHeight - 1)});

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real program and the desktop's clipboard under an X server of its own: an owner that
 never answers stops nothing and keeps the clipboard, text copied by another program after
 the start is what a paste gives, and a very large text is taken cleanly, so that others can

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The real program where a desktop works against it: a window manager that maps windows
 late (fluxbox), a client that destroys the program's window under it, a manager that
 minimises or moves the settings window whatever it asks for, and close requests for the

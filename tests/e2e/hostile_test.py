@@ -304,11 +304,17 @@ class SignalMoments(Case):
         gdb = ["gdb", "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)]
         # A sanitizer build's leak check cannot run under ptrace, and would fail the exit.
         asan = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        self.start_program_under(gdb, environment(DISPLAY=self.display, ASAN_OPTIONS=asan))
-        if quitting:
-            self.wait_for_window()
-            os.kill(self.inferior(), signal.SIGTERM)
-        code, lines = self.finish()
+        for attempt in range(3):
+            self.start_program_under(gdb, environment(DISPLAY=self.display,
+                                                      ASAN_OPTIONS=asan))
+            if quitting:
+                self.wait_for_window()
+                os.kill(self.inferior(), signal.SIGTERM)
+            code, lines = self.finish()
+            # gdb itself loses track when a thread of the program ends just as it stops
+            # there; that run tells nothing of the program.
+            if not any("Couldn't get registers" in line for line in lines):
+                break
         self.assertEqual(code, 0, "gdb's exit code; its account: %r" % lines[-5:])
         self.assertTrue(any(line.startswith("Temporary breakpoint 1, ") or "hit Temporary" in line
                             for line in lines), "never stopped at %s: %r" % (where, lines[-5:]))
