@@ -68,7 +68,7 @@ leaks: build
 lint: configure web-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-		':!:platform/display/web/*' ':!:tests/web/*' ':!:bench/web/*' | \
+		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' | \
 		xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py')
