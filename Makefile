@@ -65,15 +65,19 @@ test-tsan: deps
 leaks: build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
-# The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's sources are
-# checked against the web build's compile commands), and the Python of the tests.
-lint: configure web-configure
+# The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's and
+# Windows' sources are checked against their builds' compile commands), and the Python of the
+# tests.
+lint: configure web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' | \
+		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
+		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \
+		':!:bench/windows/*' | \
 		xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
-	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py')
+	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
+	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 
 bench: deps

@@ -463,7 +463,9 @@ LRESULT Win32Display::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case WM_DPICHANGED:
-        _Rescale(native, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        // Windows hands the suggested rectangle over as the message's integer.
+        _Rescale(native, HIWORD(wParam),
+                 *reinterpret_cast<const RECT*>(lParam)); // NOLINT(performance-no-int-to-ptr)
         return 0;
     case WM_NCHITTEST: {
         // A window that may not move has no title bar to drag.
