@@ -15,13 +15,16 @@ target_link_libraries(varnok_gtest_main PUBLIC varnok_gtest)
 add_library(GTest::gtest ALIAS varnok_gtest)
 add_library(GTest::gtest_main ALIAS varnok_gtest_main)
 
-# The prefix lives in the build; the installers of .NET and the HTML engine, which would
-# ask on screen, are left out.
-set(VARNOK_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine)
+# The prefixes live in the build: one that only the prefix's copies are made from, and the
+# unit suites' copy. The installers of .NET and the HTML engine, which would ask on screen,
+# are left out.
+set(VARNOK_WINE_TEMPLATE ${PROJECT_BINARY_DIR}/wine)
+set(VARNOK_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-tests)
 set(VARNOK_WINE_ENV WINEPREFIX=${VARNOK_WINE_PREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
-    VARNOK_WINE=${VARNOK_WINE})
+    VARNOK_WINE=${VARNOK_WINE} VARNOK_WINE_TEMPLATE=${VARNOK_WINE_TEMPLATE})
 add_test(NAME windows.prefix
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${VARNOK_WINE} ${VARNOK_WINE_PREFIX})
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${VARNOK_WINE} ${VARNOK_WINE_TEMPLATE}
+                 ${VARNOK_WINE_PREFIX})
 set_tests_properties(windows.prefix PROPERTIES FIXTURES_SETUP wine LABELS windows TIMEOUT 300)
 
 # A test that runs under Wine, in the prefix.

@@ -16,11 +16,13 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
 sys.path.insert(0, E2E)
 
+import xsession  # noqa: E402
 from settings_test import DONE, all_black, box_rect, region, shows_a_key  # noqa: E402
 from test_varnok import BORDER, black_share  # noqa: E402
 from wm_test import FUNCTIONS, start_openbox  # noqa: E402
@@ -46,31 +48,48 @@ class WineTest(unittest.TestCase):
 
     def setUp(self):
         """A Wine prefix of the test's own, linked from the one the build made, so that its
-        Wine server (which serves one X display) is the test's own too."""
-        made = os.environ["WINEPREFIX"]
+        Wine server (which serves one X display) is the test's own too. The registry, which
+        the server rewrites in place, is copied."""
+        made = os.environ["VARNOK_WINE_TEMPLATE"]
         own = tempfile.mkdtemp(prefix="prefix-", dir=os.path.dirname(made))
         self.addCleanup(shutil.rmtree, own, ignore_errors=True)
-        subprocess.run(["cp", "-al", made, os.path.join(own, "wine")], check=True,
-                       timeout=DEADLINE)
-        os.environ["WINEPREFIX"] = os.path.join(own, "wine")
-        self.addCleanup(os.environ.__setitem__, "WINEPREFIX", made)
-        server = os.path.join(os.path.dirname(os.environ["VARNOK_WINE"]), "wineserver")
+        prefix = os.path.join(own, "wine")
+        subprocess.run(["cp", "-al", made, prefix], check=True, timeout=DEADLINE)
+        for name in os.listdir(made):
+            if name.endswith(".reg"):
+                os.remove(os.path.join(prefix, name))
+                shutil.copy2(os.path.join(made, name), os.path.join(prefix, name))
+        previous = os.environ["WINEPREFIX"]
+        os.environ["WINEPREFIX"] = prefix
+        self.addCleanup(os.environ.__setitem__, "WINEPREFIX", previous)
+        self.wine = os.environ["VARNOK_WINE"]
+        server = os.path.join(os.path.dirname(self.wine), "wineserver")
         self.addCleanup(subprocess.run, [server, "--kill"], timeout=DEADLINE)
 
-    def start(self, layout=None, case=""):
-        """Xvfb, openbox in it, and the program; all torn down at the end of the test."""
+    def start(self, layout=None, case="", dpi=None, screen=xsession.SCREEN_SIZE):
+        """Xvfb, openbox in it, and the program; all torn down at the end of the test. With
+        `dpi`, Windows' setting of the screen's density is that."""
         shots = os.path.join(SHOTS_ROOT, self._testMethodName, case)
         shutil.rmtree(shots, ignore_errors=True)
         home = tempfile.mkdtemp(prefix="varnok-wine-")
         self.addCleanup(shutil.rmtree, home, ignore_errors=True)
         managers = []
         self.addCleanup(lambda: [stop(m) for m in managers])
-        session = Session(PROGRAM, shots, layout=layout,
-                          before_game=lambda s: managers.append(start_openbox(s, home)))
+
+        def before_game(session):
+            managers.append(start_openbox(session, home))
+            if dpi is not None:
+                subprocess.run([self.wine, "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
+                                "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                               env=session.env, check=True, capture_output=True,
+                               timeout=DEADLINE)
+        with mock.patch.object(xsession, "SCREEN_SIZE", screen):
+            session = Session(PROGRAM, shots, layout=layout, before_game=before_game)
         self.addCleanup(session.close)
         session.find_window()
-        wait_for(lambda: session.shot().content(600, 2) not in (BLACK, WHITE),
-                 "the window's menu bar to be drawn")
+        k = (dpi or 96) // 96
+        wait_for(lambda: session.shot().pixel(k * (CONTENT_X + 600), k * (CONTENT_Y + 2))
+                 not in (BLACK, WHITE), "the window's menu bar to be drawn")
         return session
 
     def functions(self, session, wid):
@@ -83,7 +102,7 @@ class WineTest(unittest.TestCase):
     def probe(self, session, title):
         """What Windows knows of the window titled so: its style bits, whether it takes
         input, and its owner's title."""
-        result = subprocess.run([os.environ["VARNOK_WINE"], os.environ["VARNOK_WINDOW_PROBE"],
+        result = subprocess.run([self.wine, os.environ["VARNOK_WINDOW_PROBE"],
                                  title], env=session.env, capture_output=True, text=True,
                                 timeout=DEADLINE)
         self.assertEqual(result.returncode, 0, "the probe: " + result.stderr)
@@ -103,6 +122,20 @@ class WineTest(unittest.TestCase):
         self.assertEqual(self.functions(session, session.window), {"move", "minimise", "close"},
                          "the game window moves, minimises and closes, but neither resizes "
                          "nor maximises")
+
+    def test_a_dense_screen_shows_every_pixel_as_a_square_of_two(self):
+        session = self.start(dpi=192, screen="1400x1000x24")
+        origin, size = session.window_origin()
+        self.assertEqual(origin, (2 * CONTENT_X, 2 * CONTENT_Y), "the content's top left corner")
+        self.assertEqual(size, (2 * CONTENT_W, 2 * CONTENT_H), "the content's size")
+        shot = session.shot("dense")
+        # The menu bar with its titles and the top of the game view.
+        left, top = origin
+        split = [(x, y) for y in range(0, 60, 2) for x in range(0, size[0], 2)
+                 if len({shot.pixel(left + x + dx, top + y + dy)
+                         for dx in (0, 1) for dy in (0, 1)}) != 1]
+        self.assertEqual(split[:10], [], "squares of two by two that are not one colour in "
+                                         + shot.path)
 
     def test_a_game_draws_the_border_and_trails_in_only_the_games_colours(self):
         session = self.start()
