@@ -23,7 +23,8 @@ E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
 sys.path.insert(0, E2E)
 
 import xsession  # noqa: E402
-from settings_test import DONE, all_black, box_rect, region, shows_a_key  # noqa: E402
+from settings_test import (  # noqa: E402
+    DONE, all_black, box_rect, field_rect, region, shows_a_key)
 from test_varnok import BORDER, black_share  # noqa: E402
 from wm_test import FUNCTIONS, start_openbox  # noqa: E402
 from xsession import (  # noqa: E402
@@ -99,14 +100,18 @@ class WineTest(unittest.TestCase):
         self.assertIsNotNone(hints, "window %#x has no _MOTIF_WM_HINTS" % wid)
         return {name for name, bit in FUNCTIONS.items() if hints.value[1] & bit}
 
+    def windows_side(self, session, *args):
+        """Runs the probe in the program's Wine prefix and returns what it printed."""
+        result = subprocess.run([self.wine, os.environ["VARNOK_WINDOW_PROBE"], *args],
+                                env=session.env, capture_output=True, timeout=DEADLINE)
+        self.assertEqual(result.returncode, 0, "the probe %s: %s" % (args, result.stderr))
+        return result.stdout.decode("utf-8")
+
     def probe(self, session, title):
         """What Windows knows of the window titled so: its style bits, whether it takes
         input, and its owner's title."""
-        result = subprocess.run([self.wine, os.environ["VARNOK_WINDOW_PROBE"],
-                                 title], env=session.env, capture_output=True, text=True,
-                                timeout=DEADLINE)
-        self.assertEqual(result.returncode, 0, "the probe: " + result.stderr)
-        fields = dict(f.split("=", 1) for f in result.stdout.split(None, 2))
+        out = self.windows_side(session, "window", title)
+        fields = dict(f.split("=", 1) for f in out.split(None, 2))
         return int(fields["style"], 16), fields["enabled"] == "1", fields["owner"].strip()
 
     def new_game(self, session, before):
@@ -211,6 +216,26 @@ class WineTest(unittest.TestCase):
         blank = session.grab_arena()
         session.key("ctrl+n")
         wait_for(lambda: session.grab_arena() != blank, "Ctrl+N to start a game")
+
+    def test_the_clipboard_goes_both_ways_as_unicode_text(self):
+        """Another program's text pasted into a name field, then copied from it while the
+        clipboard holds something else."""
+        session = self.start()
+        session.open_settings()
+        wait_for(lambda: shows_a_key(session.shot(), box_rect(0, 0)), "the settings to be drawn")
+        name = "Zo\u00eb \u00c4rger \U0001f600"
+        self.windows_side(session, "clipboard", name)
+        field = field_rect(0)
+        session.click_screen(field[0] + 150, field[1] + 10)
+        session.key("ctrl+a")
+        selected = wait_for(lambda: region(session.shot(), *field), "the field's picture")
+        session.key("ctrl+v")
+        wait_for(lambda: region(session.shot(), *field) != selected, "the paste to show")
+        self.windows_side(session, "clipboard", "something else")
+        session.key("ctrl+a")
+        session.key("ctrl+c")
+        wait_for(lambda: self.windows_side(session, "clipboard") == name,
+                 "the name field's text on the clipboard")
 
     def test_ctrl_q_exits_with_zero(self):
         session = self.start()

@@ -516,6 +516,8 @@ void Win32Display::WaitForEvents(DisplayHost& host) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        // What another program put on the clipboard is the kit's before a paste key arrives.
+        _SyncClipboard();
         _Deliver(host);
     }
 }
