@@ -6,6 +6,7 @@ TSAN_BUILD  ?= build-tsan
 WEB_BUILD   ?= build-web
 WEB_ASAN_BUILD ?= build-web-asan
 WEB_PORT    ?= 8000
+WIN_BUILD   ?= build-windows
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
 
@@ -18,7 +19,8 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
-        web-configure web serve-web test-web bench-web
+        web-configure web serve-web test-web bench-web \
+        windows-configure windows package-windows test-windows bench-windows
 
 all: build
 
@@ -69,15 +71,19 @@ test-tsan: deps
 leaks: build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
-# The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's sources are
-# checked against the web build's compile commands), and the Python of the tests.
-lint: configure web-configure
+# The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's and
+# Windows' sources are checked against their builds' compile commands), and the Python of the
+# tests.
+lint: configure web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-		':!:platform/display/web/*' ':!:tests/web/*' ':!:bench/web/*' | \
+		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
+		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \
+		':!:bench/windows/*' | \
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
-	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py')
+	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
+	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 
 bench: deps
@@ -113,8 +119,31 @@ bench-web: web deps
 	@VARNOK_WEB_PYTHON=$$(sed -n 's/^VARNOK_WEB_PYTHON:FILEPATH=//p' $(WEB_BUILD)/CMakeCache.txt) \
 	    bench/web/run $(BENCH_BUILD) $(WEB_BUILD)
 
+# The Windows program, cross-built by MinGW-w64 into $(WIN_BUILD)/varnok.exe.
+windows-configure:
+	@scripts/install-deps windows
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/display/win32/mingw-w64.cmake >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target varnok
+	@echo "windows: the program is $(WIN_BUILD)/varnok.exe"
+
+package-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target package_windows
+
+# The unit suites and the input table under Wine, then the real program under Wine on Xvfb.
+test-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	@ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) -L windows
+
+bench-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target measure_play_windows
+	@bench/windows/run $(WIN_BUILD) $$(sed -n 's/^VARNOK_WINE:FILEPATH=//p' $(WIN_BUILD)/CMakeCache.txt)
+
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(WEB_ASAN_BUILD)
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) $(WEB_ASAN_BUILD) \
+	    $(WIN_BUILD)

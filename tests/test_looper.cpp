@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/KitTest.h"
-
-#include <dirent.h>
+#include "support/ThreadCount.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The threads of this process, as the kernel lists them.
-int ThreadCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                count++;
-        }
-        closedir(dir);
-    }
-    return count;
-}
 
 struct Entry {
     uint32 what;
@@ -286,7 +272,7 @@ TEST(LooperQuit, FromAnotherThreadEndsTheThreadAndDeletesTheLooper) {
     looper->Run();
     looper->PostMessage('wake');
     ASSERT_TRUE(WaitFor([&] { return journal.Count() >= 1; }));
-    int running = ThreadCount();
+    int running = thread_count();
 
     ASSERT_TRUE(looper->Lock());
     // Messages still queued at the quit are dropped with the looper.
@@ -297,7 +283,7 @@ TEST(LooperQuit, FromAnotherThreadEndsTheThreadAndDeletesTheLooper) {
     EXPECT_TRUE(journal.destroyed);
     EXPECT_EQ(journal.destroyedOn, std::this_thread::get_id());
     // The joined thread may linger in /proc for a moment after it has ended.
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() < running; }));
+    EXPECT_TRUE(WaitFor([&] { return thread_count() < running; }));
     for (const Entry& e : journal.Entries())
         EXPECT_NE(e.what, static_cast<uint32>('left'));
 }
@@ -308,7 +294,7 @@ TEST(LooperQuit, FromInsideAHookDeletesTheLooperAfterThatMessage) {
     looper->Run();
     looper->PostMessage('wake');
     ASSERT_TRUE(WaitFor([&] { return journal.Count() >= 1; }));
-    int running = ThreadCount();
+    int running = thread_count();
 
     // Both queued before the looper can act, so nothing is posted to a deleted looper.
     ASSERT_TRUE(looper->Lock());
@@ -318,7 +304,7 @@ TEST(LooperQuit, FromInsideAHookDeletesTheLooperAfterThatMessage) {
 
     ASSERT_TRUE(WaitFor([&] { return journal.destroyed.load(); }));
     EXPECT_NE(journal.destroyedOn, std::this_thread::get_id());
-    EXPECT_TRUE(WaitFor([&] { return ThreadCount() < running; }));
+    EXPECT_TRUE(WaitFor([&] { return thread_count() < running; }));
     std::vector<Entry> entries = journal.Entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].what, kQuitFromHook);

@@ -54,7 +54,7 @@ status_t LooperCore::Post(BMessage* message, BHandler* target) {
 void LooperCore::Wake() {
     std::lock_guard<std::mutex> guard(fWakeMutex);
     fWakePending = true;
-    fWakeUp.notify_one();
+    fWakeUp.Notify();
 }
 
 bool LooperCore::TakeWake() {
@@ -148,7 +148,7 @@ void LooperCore::SetPulseInterval(bigtime_t interval) {
             fPulsePending = false;
         }
     }
-    fWakeUp.notify_one();
+    fWakeUp.Notify();
 }
 
 bigtime_t LooperCore::PulseInterval() const {
@@ -165,13 +165,12 @@ void LooperCore::WaitForWork() {
     while (!fWakePending && !fQuitting.load()) {
         bigtime_t deadline = NextDeadline();
         if (deadline == B_INFINITE_TIMEOUT) {
-            fWakeUp.wait(guard);
+            fWakeUp.Wait(guard, B_INFINITE_TIMEOUT);
             continue;
         }
         if (system_time() >= deadline)
             break;
-        std::chrono::steady_clock::time_point until{std::chrono::microseconds(deadline)};
-        fWakeUp.wait_until(guard, until);
+        fWakeUp.Wait(guard, deadline);
     }
     fWakePending = false;
 }

@@ -8,9 +8,9 @@
 
 #include "PulseClock.h"
 #include "RecursiveLock.h"
+#include "WakeSignal.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,7 +82,7 @@ protected:
     bigtime_t NextDeadline() const;
 
     mutable std::mutex fWakeMutex;
-    std::condition_variable fWakeUp;
+    WakeSignal fWakeUp;
     bool fWakePending = false;
 
 private:

@@ -9,10 +9,10 @@
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_truetype.h>
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,42 @@
+// What a looper's thread sleeps on: woken by Notify, or at a deadline on the steady clock
+// (system_time's). A condition variable; on Windows an event and a high-resolution waitable
+// timer, since the C++ library's waits there end only on whole milliseconds of the wall
+// clock, up to two late.
+#ifndef WAKE_SIGNAL_H
+#define WAKE_SIGNAL_H
+
+#include <SupportDefs.h>
+
+#include <mutex>
+
+#ifndef _WIN32
+#include <condition_variable>
+#endif
+
+namespace BPrivate {
+
+class WakeSignal {
+public:
+    WakeSignal();
+    ~WakeSignal();
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    // With the mutex the waiter waits under held.
+    void Notify();
+    // Lets go of `guard` until notified or, unless `deadline` is B_INFINITE_TIMEOUT, until
+    // the deadline; may return early, so the caller checks what it waits for.
+    void Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline);
+
+private:
+#ifdef _WIN32
+    void* fEvent;
+    void* fTimer;
+#else
+    std::condition_variable fCondition;
+#endif
+};
+
+} // namespace BPrivate
+
+#endif
