@@ -336,7 +336,7 @@ def main():
         print(__doc__)
         return 2
     SITE, SHOTS_ROOT = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(SITE, "varnok.wasm")):
+    if not os.path.exists(os.path.join(SITE, "index.html")):
         print("page_test: no built page in %s: run make web" % SITE, file=sys.stderr)
         return 1
     program = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], exit=False)
