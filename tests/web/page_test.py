@@ -1,21 +1,28 @@
-"""The browser version in headless Chromium, driven over the DevTools protocol: the page is
-isolated, each window is a canvas read back with getImageData, games draw where they
-belong, the settings window blocks the game and takes a key, and the ways out end the
-program.
+"""The browser version in headless Chromium, driven over the DevTools protocol, and in
+headless Firefox ESR over WebDriver BiDi: the page is isolated, each window is a canvas read
+back with getImageData, games draw where they belong at every zoom, the settings window
+blocks the game and takes a key, the ways out end the program, a phone can reach and steer
+the game, title bars stay in reach, a plain static host and no network at all still run it,
+a broken site says what is wrong, and the page asks for frames only while it draws.
 
 Usage: page_test.py SITE_DIR SHOTS_DIR [unittest arguments]
 Screenshots of the page are left in SHOTS_DIR/<test name>/ for inspection."""
 
+import json
+import math
 import os
 import shutil
 import sys
+import tempfile
 import time
 import unittest
+import urllib.request
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from browser import ALT, CTRL, SHIFT, Page, wait_for  # noqa: E402
+from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, serve, stop,  # noqa: E402
+                     wait_for)
 
 SITE = None
 SHOTS_ROOT = None
@@ -44,6 +51,17 @@ def arena(picture, x, y):
 def arena_colours(picture):
     return {arena(picture, x, y) for y in range(picture.height - VIEW_TOP)
             for x in range(picture.width)}
+
+
+def colour_counts(picture, top, bottom):
+    """How many pixels of each game colour the rows from `top` to before `bottom` hold."""
+    counts = {}
+    data = picture.rgba
+    for offset in range(top * picture.width * 4, bottom * picture.width * 4, 4):
+        colour = tuple(data[offset:offset + 3])
+        if colour in GAME_COLOURS:
+            counts[colour] = counts.get(colour, 0) + 1
+    return counts
 
 
 def box_rect(row, column):
@@ -91,17 +109,18 @@ class PageTest(unittest.TestCase):
                 and arena_colours(picture) == {WHITE})
 
     def settled(self, page, name, before):
-        """Waits for the arena to change from `before`, then to stay still for half a second."""
-        wait_for(lambda: page.picture(GAME).rows(VIEW_TOP, 440) != before.rows(VIEW_TOP, 440),
-                 "the arena to change")
-        previous = page.picture(GAME)
+        """Waits for the arena to change from the digest `before`, then to stay still for half
+        a second, and returns its picture."""
+        wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the arena to change")
+        previous = page.digest(GAME, VIEW_TOP)
         end = time.monotonic() + 30
         while True:
             time.sleep(0.5)
-            current = page.picture(GAME)
-            if current.rows(VIEW_TOP, 440) == previous.rows(VIEW_TOP, 440):
-                self.shot(page, name)
-                return current
+            current = page.digest(GAME, VIEW_TOP)
+            if current == previous:
+                if name is not None:
+                    self.shot(page, name)
+                return page.picture(GAME)
             self.assertLess(time.monotonic(), end, "the arena never stopped changing")
             previous = current
 
@@ -158,7 +177,7 @@ class PageTest(unittest.TestCase):
 
     def test_games_draw_the_border_and_trails(self):
         page = self.start()
-        idle = page.picture(GAME)
+        idle = page.digest(GAME, VIEW_TOP)
         # Nothing was clicked: the key goes to the active window all the same.
         page.key("n", "KeyN", ALT)
         first = self.settled(page, "first-game", idle)
@@ -172,8 +191,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.picture(GAME).rows(VIEW_TOP, 440), first.rows(VIEW_TOP, 440),
                          "the arena changed after the game ended")
 
+        before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", CTRL)
-        second = self.settled(page, "second-game", first)
+        second = self.settled(page, "second-game", before)
         self.assert_game_drawn(second, "the second game")
         wiped = [(x, y) for y in range(418) for x in range(601)
                  if arena(first, x, y) != WHITE and arena(second, x, y) == WHITE]
@@ -219,8 +239,9 @@ class PageTest(unittest.TestCase):
 
         page.click(SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
         wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+        before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", ALT)
-        self.settled(page, "game-after-settings", game_after)
+        self.settled(page, "game-after-settings", before)
 
     def test_name_fields_take_typed_text_and_the_clipboard(self):
         page = self.start()
@@ -267,31 +288,50 @@ class PageTest(unittest.TestCase):
         wait_for(lambda: region(page.picture(SETTINGS), *other) == original,
                  "the pasted name in player 1's field")
 
-    def test_dense_screens_get_whole_pixels(self):
+    def test_every_zoom_shows_every_line(self):
+        """At each device pixel ratio a game pixel is a whole number of device pixels, so the
+        screenshot holds each game colour exactly that many times the arena's own count."""
         self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
         os.makedirs(self.shots, exist_ok=True)
-        for ratio, scale in ((2, 2), (1.5, 2)):
+        for ratio in (0.5, 0.67, 0.8, 1, 1.5, 2, 3):
             with self.subTest(ratio=ratio):
-                page = Page(SITE, scale=ratio)
+                scale = max(1, round(ratio + 1e-9))
+                # A viewport that holds the window and its debris, the browser's bars aside.
+                page = Page(SITE, width=int(680 * scale / ratio) + 40,
+                            height=int(540 * scale / ratio) + 200, scale=ratio)
                 try:
                     page.open()
                     canvas = wait_for(lambda: page.canvas(GAME), "the game's canvas")
                     self.assertEqual((canvas["width"], canvas["height"]),
                                      (601 * scale, 441 * scale), "backing store")
-                    # A fractional ratio shows the backing store resampled wherever it lies.
-                    if ratio == scale:
-                        self.assertEqual((canvas["left"], canvas["top"]), GAME_AT,
-                                         "content's place in the page's units")
-                    picture = wait_for(lambda: (lambda p: p if p.pixel(1199, 3) != BLACK
-                                                and p.pixel(600, 600) == WHITE else None)(
-                                           page.picture(GAME)), "the scaled window drawn")
-                    page.screenshot(os.path.join(self.shots, "ratio-%g.png" % ratio))
-                    blurred = [(x, y) for y in range(0, 60, scale) for x in range(0, 1202, scale)
-                               if len({picture.pixel(x + dx, y + dy) for dx in range(scale)
-                                       for dy in range(scale)}) != 1]
-                    self.assertEqual(blurred[:10], [], "blocks of a unit not of one colour")
+                    before = page.digest(GAME, VIEW_TOP)
+                    page.key("n", "KeyN", ALT)
+                    self.settled(page, None, before)
+                    self.assert_shown_whole(page, ratio, scale)
                 finally:
                     page.close()
+
+    def assert_shown_whole(self, page, ratio, scale):
+        picture = page.picture(GAME)
+        # From a few pixels inside the arena's top: nothing else on the page is in a game
+        # colour there.
+        skip = (VIEW_TOP + 10) * scale
+        counts = colour_counts(picture, skip, picture.height)
+        self.assertGreater(counts.get(BLACK, 0), 0, "no border in the arena")
+        self.assertEqual({c: n % (scale * scale) for c, n in counts.items()},
+                         {c: 0 for c in counts}, "game pixels not whole blocks")
+        shot = page.screenshot(os.path.join(self.shots, "ratio-%g.png" % ratio))
+        box = page.canvas(GAME)
+        left = max(0, math.floor(box["left"] * ratio) - 2)
+        right = min(shot.width, math.ceil(box["right"] * ratio) + 2)
+        top = round(box["top"] * ratio) + skip
+        bottom = min(shot.height, math.ceil(box["bottom"] * ratio) + 2)
+        rgb = shot.crop((left, top, right, bottom)).tobytes()
+        seen = Picture(right - left, bottom - top, b"".join(
+            rgb[i:i + 3] + b"\xff" for i in range(0, len(rgb), 3)))
+        shown = colour_counts(seen, 0, seen.height)
+        self.assertEqual({c: shown.get(c, 0) for c in counts}, counts,
+                         "game colours on the screen against the canvas at ratio %g" % ratio)
 
     def test_ways_out_end_the_program(self):
         def quit_by(press):
