@@ -12,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.request
 
@@ -88,6 +89,12 @@ def serve(site, plain=False):
     return server, match.group(0)
 
 
+def drain(stream):
+    with stream:
+        for _ in stream:
+            pass
+
+
 def launch(command, pattern, what):
     """Starts a browser and returns it and the address its stderr says it listens on."""
     browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -100,7 +107,7 @@ def launch(command, pattern, what):
         found = re.search(pattern, line)
         if found:
             # The rest of its chatter is drained so that it never blocks on a full pipe.
-            browser.stderr = None
+            threading.Thread(target=drain, args=(browser.stderr,), daemon=True).start()
             return browser, found.group(1)
     stop(browser)
     raise RuntimeError(what + " did not open its remote port")

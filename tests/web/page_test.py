@@ -362,6 +362,213 @@ class PageTest(unittest.TestCase):
                     wait_for(lambda: self.idle(page.picture(GAME)), "the new game window drawn")
                 page.close()
 
+    def test_a_phone_reaches_the_window_and_steers_by_touch(self):
+        page = Page(SITE, phone=(390, 844, 3))
+        self.addCleanup(page.close)
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page.open()
+        wait_for(lambda: page.canvas(GAME), "the game's canvas")
+        buttons = page.evaluate("""(() => ['touch-left', 'new-game', 'touch-right'].map((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2, box.width, box.top];
+        }))()""")
+        self.assertTrue(all(b[2] > 0 for b in buttons), "the touch buttons are not shown")
+        # Scrolled to its far corner, the whole window is on the screen above the buttons.
+        corner = page.evaluate("""(() => {
+            window.scrollTo(1e6, 1e6);
+            const box = document.querySelector('canvas[data-window="Varnok!"]')
+                .getBoundingClientRect();
+            return [box.right, box.bottom, document.documentElement.clientWidth];
+        })()""")
+        self.assertLessEqual(corner[0], corner[2] + 0.5, "the window's right edge is out of reach")
+        self.assertLessEqual(corner[1], buttons[0][3] + 0.5, "the window's bottom is out of reach")
+        page.evaluate("window.scrollTo(0, 0)")
+
+        def blue_pixels():
+            return set(page.evaluate("""(() => {
+                const c = document.querySelector('canvas[data-window="Varnok!"]');
+                const s = window.varnok.scale;
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                const found = [];
+                for (let y = %d * s; y < c.height; y += s)
+                    for (let x = 0; x < c.width; x += s) {
+                        const i = (y * c.width + x) * 4;
+                        if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 255)
+                            found.push(x / s * 1000 + y / s);
+                    }
+                return found;
+            })()""" % VIEW_TOP))
+
+        # A cycle that starts beside a wall may crash before it turns: a few games are tried.
+        for game in range(3):
+            before, digest = blue_pixels(), page.digest(GAME, VIEW_TOP)
+            page.tap(*buttons[1][:2])
+            wait_for(lambda: page.digest(GAME, VIEW_TOP) != digest, "the tapped game to start")
+            page.tap(*buttons[0][:2])
+            self.settled(page, "steered-%d" % game, page.digest(GAME, VIEW_TOP))
+            trail = blue_pixels() - before
+            if len({p // 1000 for p in trail}) > 1 and len({p % 1000 for p in trail}) > 1:
+                return
+        self.fail("the blue trail never turned after a tap on Left")
+
+    def test_a_title_bar_dragged_above_the_top_stays_grabbable(self):
+        page = self.start()
+        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        page.mouse("mousePressed", *bar, buttons=1)
+        for y in (0, -100, -400):
+            page.mouse("mouseMoved", bar[0] + 30, y, buttons=1)
+        page.mouse("mouseReleased", bar[0] + 30, -400)
+        place = page.evaluate("""(() => {
+            const bar = document.querySelector('canvas[data-window="Varnok!"]')
+                .parentElement.querySelector('.titlebar').getBoundingClientRect();
+            const x = bar.left + bar.width / 2, y = bar.top + bar.height / 2;
+            return [bar.top, x, y, !!document.elementFromPoint(x, y).closest('.titlebar')];
+        })()""")
+        self.assertGreaterEqual(place[0], 0, "the title bar went above the page")
+        self.assertTrue(place[3], "the title bar's middle is not the title bar")
+        # It still drags, and the program hears where the window went.
+        before = page.canvas(GAME)
+        page.mouse("mousePressed", place[1], place[2], buttons=1)
+        page.mouse("mouseMoved", place[1] + 40, place[2] + 60, buttons=1)
+        page.mouse("mouseReleased", place[1] + 40, place[2] + 60)
+        after = page.canvas(GAME)
+        self.assertEqual((after["left"] - before["left"], after["top"] - before["top"]),
+                         (40, 60), "the second drag did not move the window")
+        self.open_settings_at(page, after)
+
+    def open_settings_at(self, page, game):
+        """The settings window opens where the program puts it beside the moved game window:
+        the kit knows the game window's new place."""
+        page.click(game["left"] + 20, game["top"] + 9)
+        wait_for(lambda: page.picture(GAME).pixel(30, 28) != page.picture(GAME).pixel(300, 28),
+                 "the Game menu to drop")
+        page.click(game["left"] + 30, game["top"] + 28)
+        wait_for(lambda: (page.canvas(SETTINGS) or {}).get("shown"), "the settings shown")
+
+    def test_a_plain_static_host_runs_it_and_a_second_visit_needs_no_network(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page = Page(SITE, plain=True)
+        self.addCleanup(page.close)
+        page.open()
+        wait_for(lambda: page.canvas(GAME), "the game's canvas", deadline=60)
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        loads = [e for e in page.events if e.get("method") == "Page.frameNavigated" and
+                 "parentId" not in e["params"]["frame"]]
+        self.assertLessEqual(len(loads), 2, "more than one automatic reload")
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, "plain-host", before), "the plain host's game")
+
+        page.call("Network.enable")
+        page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
+        stop(page.server)
+        # The page's own reload, as the player's: the protocol's Page.reload passes by the
+        # service worker.
+        page.evaluate("location.reload()")
+        wait_for(lambda: self.idle(page.picture(GAME)), "the game window drawn offline",
+                 deadline=60)
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "offline, the page is not isolated")
+
+    def test_a_broken_site_says_what_to_do_and_the_manifest_names_the_icons(self):
+        broken = tempfile.mkdtemp(prefix="varnok-site-")
+        self.addCleanup(shutil.rmtree, broken, True)
+        for name in os.listdir(SITE):
+            if ".wasm" not in name:
+                shutil.copy(os.path.join(SITE, name), broken)
+        page = Page(broken)
+        self.addCleanup(page.close)
+        page.open()
+        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                           "the page to name the problem")
+        self.assertIn("missing", problem)
+        text = page.evaluate("document.body.innerText")
+        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
+            self.assertNotIn(developer, text, "developer text shown to the player")
+
+        manifest = page.evaluate("fetch('varnok.webmanifest').then((r) => r.json())")
+        self.assertEqual(manifest["name"], "Varnok!")
+        sizes = {icon["sizes"] for icon in manifest["icons"]}
+        self.assertTrue({"192x192", "512x512"} <= sizes, "manifest icons: %s" % sizes)
+        fetched = page.evaluate("Promise.all(%s.map((src) => fetch(src).then((r) => "
+                                "[r.status, r.headers.get('Content-Type')])))"
+                                % json.dumps([icon["src"] for icon in manifest["icons"]] +
+                                             ["favicon.ico"]))
+        self.assertEqual([status for status, _ in fetched], [200] * len(fetched))
+        self.assertTrue(all(kind.startswith("image/") for _, kind in fetched), fetched)
+
+    def test_the_server_sends_compressed_copies_and_revalidates(self):
+        server, url = serve(SITE)
+        self.addCleanup(stop, server)
+        wasm = next(n for n in os.listdir(SITE) if n.endswith(".wasm"))
+
+        def get(name, **headers):
+            request = urllib.request.Request(url + name, headers=headers)
+            try:
+                with urllib.request.urlopen(request) as response:
+                    return response.status, response.headers, response.read()
+            except urllib.error.HTTPError as error:
+                return error.code, error.headers, b""
+
+        with open(os.path.join(SITE, wasm + ".br"), "rb") as packed:
+            status, headers, body = get(wasm, **{"Accept-Encoding": "gzip, br"})
+            self.assertEqual((status, headers["Content-Encoding"], body),
+                             (200, "br", packed.read()))
+        self.assertIn("immutable", headers["Cache-Control"])
+        status, headers, body = get(wasm)
+        self.assertEqual((status, headers["Content-Encoding"], headers["Content-Type"]),
+                         (200, None, "application/wasm"))
+        status, headers, body = get("")
+        self.assertEqual((status, headers["Cache-Control"]), (200, "no-cache"))
+        self.assertEqual(headers["Cross-Origin-Embedder-Policy"], "require-corp")
+        status, _, body = get("", **{"If-None-Match": headers["ETag"]})
+        self.assertEqual((status, body), (304, b""), "an unchanged page is sent again")
+
+    def test_an_idle_page_asks_no_frames_and_still_draws_what_comes(self):
+        page = self.start()
+        frames = page.evaluate("window.varnok.frames")
+        time.sleep(1.0)
+        self.assertEqual(page.evaluate("window.varnok.frames"), frames,
+                         "the idle page keeps asking for animation frames")
+        time.sleep(9.0)
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, "after-idle", before), "a game after idling")
+
+        # Hidden while a game is played and shown again, the page draws the game.
+        window = page.call("Browser.getWindowForTarget")["windowId"]
+        before = page.digest(GAME, VIEW_TOP)
+        page.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+        wait_for(lambda: page.evaluate("document.visibilityState") == "hidden", "a hidden tab")
+        page.key("n", "KeyN", ALT)
+        time.sleep(1.0)
+        page.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+        self.assert_game_drawn(self.settled(page, "after-hidden", before), "a game while hidden")
+
+        # A window held by its title bar keeps showing the game played meanwhile.
+        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        page.mouse("mousePressed", *bar, buttons=1)
+        page.mouse("mouseMoved", bar[0] + 10, bar[1] + 10, buttons=1)
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the game drawn during a drag")
+        page.mouse("mouseMoved", bar[0] + 20, bar[1] + 20, buttons=1)
+        page.mouse("mouseReleased", bar[0] + 20, bar[1] + 20)
+
+    def test_firefox_loads_the_page_and_plays(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page = FirefoxPage(SITE)
+        self.addCleanup(page.close)
+        page.open()
+        wait_for(lambda: self.idle(page.picture(GAME)), "the game window drawn")
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, None, before), "Firefox's game")
+
     @staticmethod
     def centre(page):
         box = page.evaluate("document.querySelector('canvas[data-window=\"Varnok!\"]')"

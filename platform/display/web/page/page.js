@@ -161,26 +161,32 @@
     Module._web_pointer(kind, id, x, y, e.buttons, modifiers(e), e.detail || 1);
   }
 
+  // The page follows the pointer wherever it goes until the button is let go.
   function dragTitle(w, e) {
     if (!w.movable || e.button !== 0)
       return;
     const start = [e.clientX, e.clientY, w.x, w.y];
-    const bar = e.currentTarget;
-    bar.setPointerCapture(e.pointerId);
+    const pointerId = e.pointerId;
     dragging++;
     askFrame();
-    const move = (m) => moveTo(w, start[2] + Math.round((m.clientX - start[0]) / unit),
-                               start[3] + Math.round((m.clientY - start[1]) / unit));
-    const done = () => {
-      bar.removeEventListener("pointermove", move);
-      bar.removeEventListener("pointerup", done);
-      bar.removeEventListener("pointercancel", done);
+    const move = (m) => {
+      if (m.pointerId === pointerId)
+        moveTo(w, start[2] + Math.round((m.clientX - start[0]) / unit),
+               start[3] + Math.round((m.clientY - start[1]) / unit));
+    };
+    const done = (m) => {
+      if (m.pointerId !== pointerId)
+        return;
+      document.removeEventListener("pointermove", move);
+      document.removeEventListener("pointerup", done);
+      document.removeEventListener("pointercancel", done);
       dragging--;
       windowEvent(3, w.id, w.x, w.y);
     };
-    bar.addEventListener("pointermove", move);
-    bar.addEventListener("pointerup", done);
-    bar.addEventListener("pointercancel", done);
+    document.addEventListener("pointermove", move);
+    document.addEventListener("pointerup", done);
+    document.addEventListener("pointercancel", done);
+    e.preventDefault();
   }
 
   function size(w) {
