@@ -86,6 +86,7 @@ def serve(site, plain=False):
     if not match:
         stop(server)
         raise RuntimeError("the server did not start: " + line)
+    threading.Thread(target=drain, args=(server.stdout,), daemon=True).start()
     return server, match.group(0)
 
 
