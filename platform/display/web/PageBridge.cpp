@@ -69,8 +69,7 @@ void PageBridge::Repaint(uint32 window) {
         std::lock_guard<std::mutex> guard(fMutex);
         auto it = fPictures.find(window);
         if (it != fPictures.end() && it->second.width > 0) {
-            it->second.dirty.assign(1,
-                                    IntRect(0, 0, it->second.width - 1, it->second.height - 1));
+            it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
             waker = _TakeSleeper();
         }
     }
