@@ -115,7 +115,22 @@ def launch(command, pattern, what):
 
 
 class BrowserPage:
-    """What both browsers' pages ask of the page, through evaluate(), and their ending."""
+    """What both browsers' pages ask of the page, through evaluate(), their calls over the
+    socket (failure() and heard() say what a protocol's answers and events look like), and
+    their ending."""
+
+    def call(self, method, **params):
+        self.next_id += 1
+        ident = self.next_id
+        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == ident:
+                failed = self.failure(message)
+                if failed:
+                    raise RuntimeError("%s: %s" % (method, failed))
+                return message.get("result", {})
+            self.heard(message)
 
     def close(self):
         if self.socket is not None:
@@ -207,17 +222,12 @@ class Page(BrowserPage):
     def browser_pid(self):
         return self.browser.pid
 
-    def call(self, method, **params):
-        self.next_id += 1
-        ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message.get("result", {})
-            self.events.append(message)
+    @staticmethod
+    def failure(message):
+        return message.get("error")
+
+    def heard(self, message):
+        self.events.append(message)
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
@@ -337,19 +347,15 @@ class FirefoxPage(BrowserPage):
         self.call("session.subscribe", events=["log.entryAdded"])
         self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
 
-    def call(self, method, **params):
-        self.next_id += 1
-        ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ident:
-                if message.get("type") == "error":
-                    raise RuntimeError("%s: %s %s" % (method, message.get("error"),
-                                                      message.get("message")))
-                return message.get("result", {})
-            if message.get("method") == "log.entryAdded":
-                self.logs.append(message["params"].get("text", ""))
+    @staticmethod
+    def failure(message):
+        if message.get("type") == "error":
+            return "%s %s" % (message.get("error"), message.get("message"))
+        return None
+
+    def heard(self, message):
+        if message.get("method") == "log.entryAdded":
+            self.logs.append(message["params"].get("text", ""))
 
     def evaluate(self, expression):
         result = self.call("script.evaluate", target={"context": self.context},

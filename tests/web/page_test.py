@@ -112,6 +112,10 @@ class PageTest(unittest.TestCase):
         """Waits for the arena to change from the digest `before`, then to stay still for half
         a second, and returns its picture."""
         wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the arena to change")
+        return self.still(page, name)
+
+    def still(self, page, name):
+        """Waits for the arena to stay still for half a second and returns its picture."""
         previous = page.digest(GAME, VIEW_TOP)
         end = time.monotonic() + 30
         while True:
@@ -406,7 +410,7 @@ class PageTest(unittest.TestCase):
             page.tap(*buttons[1][:2])
             wait_for(lambda: page.digest(GAME, VIEW_TOP) != digest, "the tapped game to start")
             page.tap(*buttons[0][:2])
-            self.settled(page, "steered-%d" % game, page.digest(GAME, VIEW_TOP))
+            self.still(page, "steered-%d" % game)
             trail = blue_pixels() - before
             if len({p // 1000 for p in trail}) > 1 and len({p % 1000 for p in trail}) > 1:
                 return
@@ -498,6 +502,26 @@ class PageTest(unittest.TestCase):
                                              ["favicon.ico"]))
         self.assertEqual([status for status, _ in fetched], [200] * len(fetched))
         self.assertTrue(all(kind.startswith("image/") for _, kind in fetched), fetched)
+
+    def test_a_browser_that_cannot_run_it_is_told_why(self):
+        cases = [
+            # what the browser lacks, made so before the page's script runs; a plain host?
+            ("WebAssembly threads", "delete window.SharedArrayBuffer", False),
+            ("cross-origin isolated", "delete Navigator.prototype.serviceWorker", True),
+        ]
+        for lack, script, plain in cases:
+            with self.subTest(lack=lack):
+                page = Page(SITE, plain=plain)
+                try:
+                    page.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+                    page.open()
+                    problem = wait_for(
+                        lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                        "the page to name the problem")
+                    self.assertIn(lack, problem)
+                    self.assertIsNone(page.canvas(GAME), "a game window without threads")
+                finally:
+                    page.close()
 
     def test_the_server_sends_compressed_copies_and_revalidates(self):
         server, url = serve(SITE)
