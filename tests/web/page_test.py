@@ -315,6 +315,24 @@ class PageTest(unittest.TestCase):
                 finally:
                     page.close()
 
+    def test_a_zoom_after_loading_gives_the_windows_their_new_scale(self):
+        page = self.start()
+        # A zoom changes the ratio and the viewport's size together; the protocol's override
+        # may tell the page of the size before the ratio, so the size changes once more.
+        for height in (768, 760):
+            page.call("Emulation.setDeviceMetricsOverride", width=1024, height=height,
+                      deviceScaleFactor=2, mobile=False)
+            wait_for(lambda: page.evaluate("devicePixelRatio") == 2, "the new ratio")
+        wait_for(lambda: page.canvas(GAME)["width"] == 1202, "the canvas at twice the scale")
+        picture = wait_for(lambda: (lambda p: p if p.pixel(1201, 4) != BLACK and
+                                    p.pixel(600, (VIEW_TOP + 200) * 2) == WHITE and
+                                    p.pixel(40, 40) != (0, 0, 0) else None)(page.picture(GAME)),
+                           "the window drawn again at twice the scale")
+        bar = [picture.pixel(x, y) for y in range(4, 34, 2) for x in range(0, 220, 2)]
+        self.assertTrue(any(max(p) < 80 for p in bar), "no menu titles after the zoom")
+        canvas = page.canvas(GAME)
+        self.assertEqual((canvas["right"] - canvas["left"]), 601, "the window's size in CSS")
+
     def assert_shown_whole(self, page, ratio, scale):
         picture = page.picture(GAME)
         # From a few pixels inside the arena's top: nothing else on the page is in a game

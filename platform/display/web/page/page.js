@@ -29,7 +29,7 @@
   // What the tests and the benchmark read.
   const status = window.varnok = {
     firstFrame: null, exitStatus: null, ended: false, problem: null, scale: 1, unit: 1,
-    frames: 0, reloaded: sessionStorage.getItem("varnok-isolating") !== null
+    frames: 0
   };
 
   function showProblem(text) {
@@ -151,6 +151,14 @@
     place(w);
   }
 
+  // Where the program put the window, or as near as keeps it in reach: then the program
+  // hears where it is.
+  function putAt(w, x, y) {
+    moveTo(w, x, y);
+    if (w.x !== x || w.y !== y)
+      windowEvent(3, w.id, w.x, w.y);
+  }
+
   function pointer(kind, id, e) {
     const w = windows.get(id);
     if (!running || w === undefined)
@@ -255,8 +263,7 @@
     if (mainWindow === 0 && r.titled)
       mainWindow = r.id;
     desk.appendChild(frame);
-    const [x, y] = clamp(w, w.x, w.y);
-    moveTo(w, x, y);
+    putAt(w, r.x, r.y);
   }
 
   function apply(r) {
@@ -305,10 +312,7 @@
         w.title.textContent = r.title;
       break;
     case "move":
-      moveTo(w, r.x, r.y);
-      // The page kept the window within reach: the program hears where it is.
-      if (w.x !== r.x || w.y !== r.y)
-        windowEvent(3, w.id, w.x, w.y);
+      putAt(w, r.x, r.y);
       break;
     case "destroy":
       w.frame.remove();
@@ -377,7 +381,13 @@
   }
 
   // The zoom changed: every canvas gets its new whole scale and the program's pixels again.
+  // A zoom resizes the viewport; a move to a screen of another density only changes the
+  // resolution media query.
+  let measuredRatio = 0;
+  let zoomQuery = null;  // kept: a query nobody holds may be collected with its listener
   function rescale() {
+    if ((window.devicePixelRatio || 1) === measuredRatio)
+      return;
     measure();
     for (const w of windows.values()) {
       size(w);
@@ -389,8 +399,9 @@
   }
 
   function watchZoom() {
-    matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)")
-      .addEventListener("change", rescale, { once: true });
+    measuredRatio = window.devicePixelRatio || 1;
+    zoomQuery = matchMedia("(resolution: " + measuredRatio + "dppx)");
+    zoomQuery.addEventListener("change", rescale, { once: true });
   }
 
   // The program's display has gone; its exit status follows from the runtime.
@@ -507,6 +518,11 @@
     const coarse = matchMedia("(pointer: coarse)");
     touchScreen(coarse.matches);
     coarse.addEventListener("change", () => touchScreen(coarse.matches));
+    // The ratio may change a frame after the viewport's size.
+    window.addEventListener("resize", () => {
+      rescale();
+      requestAnimationFrame(rescale);
+    });
     watchZoom();
   }
 
