@@ -179,6 +179,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, ["Varnok!", True, True],
                          "the page's title bar (text, above the canvas, close box)")
 
+        # The browser's own verdict on installing the page, once its worker has started.
+        def verdict():
+            errors = page.call("Page.getInstallabilityErrors")["installabilityErrors"]
+            return None if "worker" in json.dumps(errors) else [errors]
+        errors = wait_for(verdict, "the page's service worker")[0]
+        self.assertEqual(errors, [], "the page cannot be installed")
+
     def test_games_draw_the_border_and_trails(self):
         page = self.start()
         idle = page.digest(GAME, VIEW_TOP)
