@@ -230,8 +230,17 @@ class Page(BrowserPage):
         self.events.append(message)
 
     def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
+        # A page that reloads (on its own, or as a test asked) takes the question again.
+        end = time.monotonic() + DEADLINE
+        while True:
+            try:
+                result = self.call("Runtime.evaluate", expression=expression,
+                                   returnByValue=True, awaitPromise=True)
+                break
+            except RuntimeError as error:
+                if "navigated" not in str(error) or time.monotonic() > end:
+                    raise
+                time.sleep(0.1)
         if "exceptionDetails" in result:
             raise RuntimeError("in the page: %s" % result["exceptionDetails"])
         return result["result"].get("value")

@@ -87,8 +87,10 @@ def main():
             return f.read()
 
     program_names = json.dumps({name: names[name] for name in PROGRAM})
+    program_sizes = json.dumps({name: len(files[names[name]]) for name in PROGRAM})
     add("varnok.webmanifest", fill(source("varnok.webmanifest"), names).encode())
-    add("page.js", fill(source("page.js"), names, FILES=program_names).encode())
+    add("page.js", fill(source("page.js"), names, FILES=program_names,
+                        SIZES=program_sizes).encode())
     add("index.html", fill(source("index.html"), names).encode())
     everything = sorted(files) + ["./"]
     version = hashlib.sha256("\n".join(sorted(names.values())).encode()).hexdigest()[:12]

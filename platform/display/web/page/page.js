@@ -5,8 +5,9 @@
 "use strict";
 
 (function () {
-  // The program's files by their built names (make_site.py fills this in).
+  // The program's files by their built names, and their sizes (make_site.py fills these in).
   const FILES = @FILES@;
+  const SIZES = @SIZES@;
   const TITLE_HEIGHT = 22;  // the title bar and the line under it, in game pixels
   const BORDER = 1;
   const GRIP = 40;  // how much of a title bar always stays on the page
@@ -541,8 +542,8 @@
                   "folder that make web builds (build-web/site/).");
       return;
     }
-    const packed = response.headers.get("Content-Encoding");
-    const total = packed ? 0 : Number(response.headers.get("Content-Length")) || 0;
+    // Counted as unpacked, whatever the host compressed it with.
+    const total = SIZES["varnok.wasm"];
     const parts = [];
     let received = 0;
     const reader = response.body.getReader();
@@ -552,7 +553,8 @@
         break;
       parts.push(value);
       received += value.length;
-      loading("Downloading Varnok!\u2026 " + (received / 1e6).toFixed(1) + " MB", received, total);
+      loading("Downloading Varnok!\u2026 " + (received / 1e6).toFixed(1) + " of " +
+              (total / 1e6).toFixed(1) + " MB", received, total);
     }
     const bytes = new Uint8Array(received);
     let at = 0;
