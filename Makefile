@@ -100,7 +100,8 @@ web: web-configure
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_page
 	@echo "web: the page is in $(WEB_BUILD)/site/"
 
-# Any static server that sends the two cross-origin isolation headers will do.
+# Any static server will do (the page's service worker isolates it where the host does not);
+# this one sends the isolation and caching headers and the precompressed copies.
 serve-web: web
 	@python3 platform/display/web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 

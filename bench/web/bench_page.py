@@ -1,10 +1,12 @@
 """The browser version's figures, in the benchmarks' format: ticks and their intervals inside
-games (from the measuring page), the whole browser's CPU while the games run, the time from
-opening the game's page to its first window drawn, and the size of what the page loads.
+games (from the measuring page, served by a plain static server and isolated by its service
+worker), the whole browser's CPU while the games run against the browser's floor measured in
+the same run (a page whose worker wakes 1000 times a second and whose canvas changes about
+300 pixels a frame), the time from opening the game's page to its first window drawn, and
+the size of what the page loads.
 
 Usage: bench_page.py BENCH_SITE GAME_SITE"""
 
-import gzip
 import os
 import statistics
 import sys
@@ -18,6 +20,10 @@ from browser import Page, wait_for  # noqa: E402
 
 STARTUP_RUNS = 5
 PLAY_DEADLINE = 120.0
+FLOOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "floor")
+FLOOR_SECONDS = 10.0
+# The game's page may cost this much more than the floor.
+FLOOR_RATIO = 1.3
 
 
 def info(name, value, unit):
@@ -52,8 +58,27 @@ def console_has(page, text):
     return any(line.startswith(text) for line in page.console())
 
 
+def floor():
+    """The whole browser's CPU, in % of one core, while the floor page runs."""
+    page = Page(FLOOR)
+    try:
+        page.open()
+        wait_for(lambda: page.evaluate("window.floor && window.floor.ticks() > 1000"),
+                 "the floor's worker to wake")
+        cpu0, wall0 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
+        ticks0 = page.evaluate("window.floor.ticks()")
+        time.sleep(FLOOR_SECONDS)
+        cpu1, wall1 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
+        ticks = (page.evaluate("window.floor.ticks()") - ticks0) / (wall1 - wall0)
+    finally:
+        page.close()
+    info("floor: its worker's wakes per second", ticks, "/s")
+    return 100 * (cpu1 - cpu0) / (wall1 - wall0)
+
+
 def play(site):
-    page = Page(site)
+    """Prints the measuring page's figures; returns the whole browser's CPU while they ran."""
+    page = Page(site, plain=True)
     try:
         page.open()
         wait_for(lambda: console_has(page, "= web.playing"), "the first counted game",
@@ -66,11 +91,27 @@ def play(site):
     finally:
         page.close()
     start = next(i for i, line in enumerate(lines) if line.startswith("Play in the browser"))
+    print("Served by a plain static server (python3 -m http.server):")
     for line in lines[start:]:
         if not line.startswith("= "):
             print(line)
-    info("whole browser CPU while games run (of one core)", 100 * (cpu1 - cpu0) / (wall1 - wall0),
-         "%")
+    return 100 * (cpu1 - cpu0) / (wall1 - wall0)
+
+
+def cost(site):
+    """The game's CPU between two measures of the floor, and their ratio."""
+    before = floor()
+    playing = play(site)
+    after = floor()
+    base = (before + after) / 2
+    print("The whole browser's CPU, of one core:")
+    info("the floor: 1000 wakes a second, 300 pixels a frame (mean)", base, "%")
+    info("the floor, before and after the games: spread", abs(before - after), "%")
+    info("while games run", playing, "%")
+    ratio = playing / base
+    print("  %-58s %10.3f %-5s target <= %g x     %s" % (
+        "games against the floor", ratio, "x", FLOOR_RATIO,
+        "PASS" if ratio <= FLOOR_RATIO else "MISS"))
 
 
 def startup(site):
@@ -91,22 +132,25 @@ def startup(site):
 
 
 def size(site):
+    """Each file and the precompressed copy a host sends in its place."""
     print("What the game's page loads:")
     total = packed = 0
     for name in sorted(os.listdir(site)):
-        with open(os.path.join(site, name), "rb") as f:
-            data = f.read()
-        zipped = len(gzip.compress(data, 9))
-        total, packed = total + len(data), packed + zipped
-        info("%s (gzipped %.1f KB)" % (name, zipped / 1000), len(data) / 1000, "KB")
-    info("all of it (gzipped %.1f KB)" % (packed / 1000), total / 1000, "KB")
+        if name.endswith((".gz", ".br")):
+            continue
+        path = os.path.join(site, name)
+        plain = os.path.getsize(path)
+        sent = os.path.getsize(path + ".br") if os.path.exists(path + ".br") else plain
+        total, packed = total + plain, packed + sent
+        info("%s (sent %.1f KB)" % (name, sent / 1000), plain / 1000, "KB")
+    info("all of it (sent %.1f KB with br)" % (packed / 1000), total / 1000, "KB")
 
 
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    play(sys.argv[1])
+    cost(sys.argv[1])
     startup(sys.argv[2])
     size(sys.argv[2])
     return 0

@@ -81,6 +81,10 @@ public:
 // Made by the display implementation the program links.
 Display* create_display();
 
+// The name the menus show for the command key, "Ctrl" unless a display names another: a
+// browser tab keeps Ctrl+letter for itself. Set before the first window is shown.
+void set_command_key_name(const char* name);
+
 } // namespace BPrivate
 
 #endif

@@ -4,9 +4,11 @@
 #include <MenuBar.h>
 #include <Window.h>
 
+#include "../display/Display.h"
 #include "ControlLook.h"
 #include "MenuLook.h"
 
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -103,10 +105,18 @@ status_t BMenuItem::Invoke(BMessage* message) {
     return BInvoker::Invoke(&copy);
 }
 
-// The text that shows a shortcut: Ctrl is the command key users expect here.
+// Ctrl is the command key users expect on a desktop; a display may name another.
+static std::atomic<const char*> sCommandKeyName{"Ctrl"};
+
+void BPrivate::set_command_key_name(const char* name) {
+    sCommandKeyName.store(name);
+}
+
+// The text that shows a shortcut.
 static void shortcut_text(char shortcut, uint32 modifiers, char* text, size_t size) {
     const char* shift = (modifiers & B_SHIFT_KEY) != 0 ? "Shift+" : "";
-    snprintf(text, size, "Ctrl+%s%c", shift, toupper(static_cast<unsigned char>(shortcut)));
+    snprintf(text, size, "%s+%s%c", sCommandKeyName.load(), shift,
+             toupper(static_cast<unsigned char>(shortcut)));
 }
 
 void BMenuItem::GetContentSize(float* width, float* height) {

@@ -1,8 +1,10 @@
-"""Headless Chromium driven over the DevTools protocol, and the page's server beside it, for
-the browser version's end-to-end tests and benchmark. Each Page starts its own server on a
-free port and its own browser, and stops both when closed."""
+"""Headless Chromium driven over the DevTools protocol and headless Firefox ESR over WebDriver
+BiDi, and the page's server beside each, for the browser version's end-to-end tests and
+benchmark. Each page starts its own server on a free port (serve.py, or a plain static
+server that sends no headers of its own) and its own browser, and stops both when closed."""
 
 import base64
+import io
 import json
 import os
 import re
@@ -10,10 +12,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.request
 
 import websocket
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVE = os.path.join(HERE, "..", "..", "platform", "display", "web", "serve.py")
@@ -67,56 +71,53 @@ class Picture:
         return self.rgba[top * self.width * 4:(bottom + 1) * self.width * 4]
 
 
-class Page:
-    def __init__(self, site, width=1024, height=768, scale=1):
-        self.server = self.browser = self.socket = None
-        self.profile = tempfile.mkdtemp(prefix="varnok-chromium-")
-        self.events = []
-        self.next_id = 0
-        try:
-            self._start(site, width, height, scale)
-        except BaseException:
-            self.close()
-            raise
+def serve(site, plain=False):
+    """A server of the folder on a free port and its address: serve.py, or with `plain`
+    Python's own static server, which sends no isolation or caching headers."""
+    if plain:
+        command = [sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+                   "--directory", site]
+    else:
+        command = [sys.executable, SERVE, site]
+    server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True)
+    line = server.stdout.readline()
+    match = re.search(r"http://127\.0\.0\.1:\d+/", line)
+    if not match:
+        stop(server)
+        raise RuntimeError("the server did not start: " + line)
+    threading.Thread(target=drain, args=(server.stdout,), daemon=True).start()
+    return server, match.group(0)
 
-    def _start(self, site, width, height, scale):
-        self.server = subprocess.Popen([sys.executable, SERVE, site], stdout=subprocess.PIPE,
-                                       stderr=subprocess.STDOUT, text=True)
-        line = self.server.stdout.readline()
-        match = re.search(r"http://127\.0\.0\.1:\d+/", line)
-        if not match:
-            raise RuntimeError("the server did not start: " + line)
-        self.url = match.group(0)
-        self.browser = subprocess.Popen(
-            [chromium(), "--headless", "--no-sandbox", "--no-first-run", "--mute-audio",
-             "--disable-extensions", "--disable-background-networking",
-             "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
-             "--window-size=%d,%d" % (width, height),
-             "--force-device-scale-factor=%g" % scale, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        endpoint = None
-        end = time.monotonic() + DEADLINE
-        while endpoint is None and time.monotonic() < end:
-            line = self.browser.stderr.readline()
-            if not line:
-                raise RuntimeError("chromium ended before it listened")
-            found = re.search(r"DevTools listening on (ws://[^\s]+)", line)
-            if found:
-                endpoint = found.group(1)
-        if endpoint is None:
-            raise RuntimeError("chromium did not open its DevTools port")
-        # The rest of its chatter is drained so that it never blocks on a full pipe.
-        self.browser.stderr = None
-        port = re.search(r":(\d+)/", endpoint).group(1)
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port))
-        page = next(t for t in targets if t["type"] == "page")
-        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"],
-                                                  timeout=DEADLINE, suppress_origin=True)
-        self.call("Runtime.enable")
-        self.call("Page.enable")
 
-    def browser_pid(self):
-        return self.browser.pid
+def drain(stream):
+    with stream:
+        for _ in stream:
+            pass
+
+
+def launch(command, pattern, what):
+    """Starts a browser and returns it and the address its stderr says it listens on."""
+    browser = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        line = browser.stderr.readline()
+        if not line:
+            break
+        found = re.search(pattern, line)
+        if found:
+            # The rest of its chatter is drained so that it never blocks on a full pipe.
+            threading.Thread(target=drain, args=(browser.stderr,), daemon=True).start()
+            return browser, found.group(1)
+    stop(browser)
+    raise RuntimeError(what + " did not open its remote port")
+
+
+class BrowserPage:
+    """What both browsers' pages ask of the page, through evaluate(), their calls over the
+    socket (failure() and heard() say what a protocol's answers and events look like), and
+    their ending."""
 
     def call(self, method, **params):
         self.next_id += 1
@@ -125,29 +126,21 @@ class Page:
         while True:
             message = json.loads(self.socket.recv())
             if message.get("id") == ident:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                failed = self.failure(message)
+                if failed:
+                    raise RuntimeError("%s: %s" % (method, failed))
                 return message.get("result", {})
-            self.events.append(message)
+            self.heard(message)
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
-        if "exceptionDetails" in result:
-            raise RuntimeError("in the page: %s" % result["exceptionDetails"])
-        return result["result"].get("value")
-
-    def console(self):
-        """What the page wrote to its console so far, one string per call."""
-        lines = []
-        for event in self.events:
-            if event.get("method") == "Runtime.consoleAPICalled":
-                lines.append(" ".join(str(a.get("value", a.get("description", "")))
-                                      for a in event["params"]["args"]))
-        return lines
-
-    def open(self, path=""):
-        self.call("Page.navigate", url=self.url + path)
+    def close(self):
+        if self.socket is not None:
+            try:
+                self.socket.close()
+            except Exception:
+                pass
+        stop(self.browser)
+        stop(self.server)
+        shutil.rmtree(self.profile, ignore_errors=True)
 
     def status(self):
         return self.evaluate("window.varnok ? JSON.stringify(window.varnok) : null")
@@ -159,6 +152,7 @@ class Page:
             if (!c) return null;
             const box = c.getBoundingClientRect();
             return {width: c.width, height: c.height, left: box.left, top: box.top,
+                    right: box.right, bottom: box.bottom,
                     shown: c.offsetParent !== null && getComputedStyle(c).visibility !== 'hidden'};
         })()""" % json.dumps(title))
 
@@ -175,6 +169,93 @@ class Page:
         if data is None:
             return None
         return Picture(data[0], data[1], base64.b64decode(data[2]))
+
+    def digest(self, title, top=0):
+        """A checksum of the canvas's rows from `top` (in game pixels) down, computed in the
+        page: cheap to poll at any scale."""
+        return self.evaluate("""(() => {
+            const c = document.querySelector('canvas[data-window=%s]');
+            if (!c) return null;
+            const from = %d * window.varnok.scale;
+            const d = new Uint32Array(c.getContext('2d')
+                .getImageData(0, from, c.width, c.height - from).data.buffer);
+            let h = 0;
+            for (let i = 0; i < d.length; i++) h = (Math.imul(h, 31) + d[i]) | 0;
+            return h;
+        })()""" % (json.dumps(title), top))
+
+
+class Page(BrowserPage):
+    def __init__(self, site, width=1024, height=768, scale=1, plain=False, phone=None):
+        """`phone`: (width, height, ratio) of a touch screen the page is shown on."""
+        self.server = self.browser = self.socket = None
+        self.profile = tempfile.mkdtemp(prefix="varnok-chromium-")
+        self.events = []
+        self.next_id = 0
+        try:
+            self._start(site, width, height, scale, plain, phone)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, site, width, height, scale, plain, phone):
+        self.server, self.url = serve(site, plain)
+        self.browser, endpoint = launch(
+            [chromium(), "--headless", "--no-sandbox", "--no-first-run", "--mute-audio",
+             "--disable-extensions", "--disable-background-networking",
+             "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
+             "--window-size=%d,%d" % (width, height),
+             "--force-device-scale-factor=%g" % scale, "about:blank"],
+            r"DevTools listening on (ws://[^\s]+)", "chromium")
+        port = re.search(r":(\d+)/", endpoint).group(1)
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port))
+        page = next(t for t in targets if t["type"] == "page")
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"],
+                                                  timeout=DEADLINE, suppress_origin=True)
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+        if phone is not None:
+            self.call("Emulation.setDeviceMetricsOverride", width=phone[0], height=phone[1],
+                      deviceScaleFactor=phone[2], mobile=True)
+            self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def browser_pid(self):
+        return self.browser.pid
+
+    @staticmethod
+    def failure(message):
+        return message.get("error")
+
+    def heard(self, message):
+        self.events.append(message)
+
+    def evaluate(self, expression):
+        # A page that reloads (on its own, or as a test asked) takes the question again.
+        end = time.monotonic() + DEADLINE
+        while True:
+            try:
+                result = self.call("Runtime.evaluate", expression=expression,
+                                   returnByValue=True, awaitPromise=True)
+                break
+            except RuntimeError as error:
+                if "navigated" not in str(error) or time.monotonic() > end:
+                    raise
+                time.sleep(0.1)
+        if "exceptionDetails" in result:
+            raise RuntimeError("in the page: %s" % result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def console(self):
+        """What the page wrote to its console so far, one string per call."""
+        lines = []
+        for event in self.events:
+            if event.get("method") == "Runtime.consoleAPICalled":
+                lines.append(" ".join(str(a.get("value", a.get("description", "")))
+                                      for a in event["params"]["args"]))
+        return lines
+
+    def open(self, path=""):
+        self.call("Page.navigate", url=self.url + path)
 
     def key(self, key, code, modifiers=0, text=None):
         """A press and release as the browser's own keyboard would give them."""
@@ -193,18 +274,120 @@ class Page:
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       clickCount=1, buttons=1 if kind == "mousePressed" else 0)
 
-    def screenshot(self, path):
-        data = self.call("Page.captureScreenshot", format="png")["data"]
-        with open(path, "wb") as shot:
-            shot.write(base64.b64decode(data))
-        return path
+    def mouse(self, kind, x, y, buttons=0):
+        """One mouse event: "mousePressed", "mouseMoved" (with the buttons held) or
+        "mouseReleased", with the left button."""
+        params = {"type": kind, "x": x, "y": y, "buttons": buttons}
+        if kind != "mouseMoved":
+            params.update(button="left", clickCount=1)
+        self.call("Input.dispatchMouseEvent", **params)
 
-    def close(self):
-        if self.socket is not None:
-            try:
-                self.socket.close()
-            except Exception:
-                pass
-        stop(self.browser)
-        stop(self.server)
-        shutil.rmtree(self.profile, ignore_errors=True)
+    def tap(self, x, y):
+        """A finger's touch and lift at (x, y) of the page."""
+        point = [{"x": x, "y": y, "id": 1}]
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def screenshot(self, path=None):
+        """The viewport at device resolution, as a picture; kept at `path` if one is given."""
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+        if path is not None:
+            with open(path, "wb") as shot:
+                shot.write(data)
+        return Image.open(io.BytesIO(data)).convert("RGB")
+
+
+def firefox():
+    for name in ("firefox-esr", "firefox"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError("no firefox found: run scripts/install-deps web")
+
+
+# A fresh profile: no first-run pages, and every address but this machine's sent to a port
+# that answers nothing, so the browser's own background calls go nowhere.
+FIREFOX_PREFS = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.disabledForTesting": True,
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.proxy.no_proxies_on": "127.0.0.1, localhost",
+}
+
+# WebDriver's codes for the keys that type nothing.
+FIREFOX_KEYS = {ALT: "\ue00a", CTRL: "\ue009", SHIFT: "\ue008", META: "\ue03d"}
+
+
+class FirefoxPage(BrowserPage):
+    """Headless Firefox ESR over WebDriver BiDi, which it serves itself on
+    --remote-debugging-port (Debian has no separate driver)."""
+
+    def __init__(self, site, width=1024, height=768):
+        self.server = self.browser = self.socket = None
+        self.profile = tempfile.mkdtemp(prefix="varnok-firefox-")
+        self.next_id = 0
+        self.logs = []
+        try:
+            self._start(site, width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, site, width, height):
+        with open(os.path.join(self.profile, "user.js"), "w") as prefs:
+            for name, value in FIREFOX_PREFS.items():
+                prefs.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
+        self.server, self.url = serve(site)
+        self.browser, endpoint = launch(
+            [firefox(), "--headless", "--no-remote", "--profile", self.profile,
+             "--width=%d" % width, "--height=%d" % height, "--remote-debugging-port", "0",
+             "about:blank"],
+            r"WebDriver BiDi listening on (ws://[^\s]+)", "firefox")
+        self.socket = websocket.create_connection(endpoint + "/session", timeout=DEADLINE,
+                                                  suppress_origin=True)
+        self.call("session.new", capabilities={})
+        self.call("session.subscribe", events=["log.entryAdded"])
+        self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+
+    @staticmethod
+    def failure(message):
+        if message.get("type") == "error":
+            return "%s %s" % (message.get("error"), message.get("message"))
+        return None
+
+    def heard(self, message):
+        if message.get("method") == "log.entryAdded":
+            self.logs.append(message["params"].get("text", ""))
+
+    def evaluate(self, expression):
+        result = self.call("script.evaluate", target={"context": self.context},
+                           awaitPromise=True, resultOwnership="none",
+                           expression="Promise.resolve(%s).then((v) => JSON.stringify("
+                                      "v === undefined ? null : v))" % expression)
+        if result.get("type") != "success":
+            raise RuntimeError("in the page: %s" % result.get("exceptionDetails"))
+        return json.loads(result["result"]["value"])
+
+    def console(self):
+        return list(self.logs)
+
+    def open(self, path=""):
+        self.call("browsingContext.navigate", context=self.context, url=self.url + path,
+                  wait="complete")
+
+    def key(self, key, code, modifiers=0, text=None):
+        """A press and release of `key`, the modifiers held around it (`code` and `text`
+        follow from the key here)."""
+        held = [value for bit, value in FIREFOX_KEYS.items() if modifiers & bit]
+        actions = ([{"type": "keyDown", "value": v} for v in held] +
+                   [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}] +
+                   [{"type": "keyUp", "value": v} for v in reversed(held)])
+        self.call("input.performActions", context=self.context,
+                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])

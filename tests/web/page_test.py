@@ -1,21 +1,28 @@
-"""The browser version in headless Chromium, driven over the DevTools protocol: the page is
-isolated, each window is a canvas read back with getImageData, games draw where they
-belong, the settings window blocks the game and takes a key, and the ways out end the
-program.
+"""The browser version in headless Chromium, driven over the DevTools protocol, and in
+headless Firefox ESR over WebDriver BiDi: the page is isolated, each window is a canvas read
+back with getImageData, games draw where they belong at every zoom, the settings window
+blocks the game and takes a key, the ways out end the program, a phone can reach and steer
+the game, title bars stay in reach, a plain static host and no network at all still run it,
+a broken site says what is wrong, and the page asks for frames only while it draws.
 
 Usage: page_test.py SITE_DIR SHOTS_DIR [unittest arguments]
 Screenshots of the page are left in SHOTS_DIR/<test name>/ for inspection."""
 
+import json
+import math
 import os
 import shutil
 import sys
+import tempfile
 import time
 import unittest
+import urllib.request
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from browser import ALT, CTRL, SHIFT, Page, wait_for  # noqa: E402
+from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, serve, stop,  # noqa: E402
+                     wait_for)
 
 SITE = None
 SHOTS_ROOT = None
@@ -44,6 +51,17 @@ def arena(picture, x, y):
 def arena_colours(picture):
     return {arena(picture, x, y) for y in range(picture.height - VIEW_TOP)
             for x in range(picture.width)}
+
+
+def colour_counts(picture, top, bottom):
+    """How many pixels of each game colour the rows from `top` to before `bottom` hold."""
+    counts = {}
+    data = picture.rgba
+    for offset in range(top * picture.width * 4, bottom * picture.width * 4, 4):
+        colour = tuple(data[offset:offset + 3])
+        if colour in GAME_COLOURS:
+            counts[colour] = counts.get(colour, 0) + 1
+    return counts
 
 
 def box_rect(row, column):
@@ -91,17 +109,22 @@ class PageTest(unittest.TestCase):
                 and arena_colours(picture) == {WHITE})
 
     def settled(self, page, name, before):
-        """Waits for the arena to change from `before`, then to stay still for half a second."""
-        wait_for(lambda: page.picture(GAME).rows(VIEW_TOP, 440) != before.rows(VIEW_TOP, 440),
-                 "the arena to change")
-        previous = page.picture(GAME)
+        """Waits for the arena to change from the digest `before`, then to stay still for half
+        a second, and returns its picture."""
+        wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the arena to change")
+        return self.still(page, name)
+
+    def still(self, page, name):
+        """Waits for the arena to stay still for half a second and returns its picture."""
+        previous = page.digest(GAME, VIEW_TOP)
         end = time.monotonic() + 30
         while True:
             time.sleep(0.5)
-            current = page.picture(GAME)
-            if current.rows(VIEW_TOP, 440) == previous.rows(VIEW_TOP, 440):
-                self.shot(page, name)
-                return current
+            current = page.digest(GAME, VIEW_TOP)
+            if current == previous:
+                if name is not None:
+                    self.shot(page, name)
+                return page.picture(GAME)
             self.assertLess(time.monotonic(), end, "the arena never stopped changing")
             previous = current
 
@@ -156,9 +179,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(title, ["Varnok!", True, True],
                          "the page's title bar (text, above the canvas, close box)")
 
+        # The browser's own verdict on installing the page, once its worker has started.
+        def verdict():
+            errors = page.call("Page.getInstallabilityErrors")["installabilityErrors"]
+            return None if "worker" in json.dumps(errors) else [errors]
+        errors = wait_for(verdict, "the page's service worker")[0]
+        self.assertEqual(errors, [], "the page cannot be installed")
+
     def test_games_draw_the_border_and_trails(self):
         page = self.start()
-        idle = page.picture(GAME)
+        idle = page.digest(GAME, VIEW_TOP)
         # Nothing was clicked: the key goes to the active window all the same.
         page.key("n", "KeyN", ALT)
         first = self.settled(page, "first-game", idle)
@@ -172,8 +202,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.picture(GAME).rows(VIEW_TOP, 440), first.rows(VIEW_TOP, 440),
                          "the arena changed after the game ended")
 
+        before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", CTRL)
-        second = self.settled(page, "second-game", first)
+        second = self.settled(page, "second-game", before)
         self.assert_game_drawn(second, "the second game")
         wiped = [(x, y) for y in range(418) for x in range(601)
                  if arena(first, x, y) != WHITE and arena(second, x, y) == WHITE]
@@ -219,8 +250,9 @@ class PageTest(unittest.TestCase):
 
         page.click(SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
         wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+        before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", ALT)
-        self.settled(page, "game-after-settings", game_after)
+        self.settled(page, "game-after-settings", before)
 
     def test_name_fields_take_typed_text_and_the_clipboard(self):
         page = self.start()
@@ -267,31 +299,68 @@ class PageTest(unittest.TestCase):
         wait_for(lambda: region(page.picture(SETTINGS), *other) == original,
                  "the pasted name in player 1's field")
 
-    def test_dense_screens_get_whole_pixels(self):
+    def test_every_zoom_shows_every_line(self):
+        """At each device pixel ratio a game pixel is a whole number of device pixels, so the
+        screenshot holds each game colour exactly that many times the arena's own count."""
         self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
         os.makedirs(self.shots, exist_ok=True)
-        for ratio, scale in ((2, 2), (1.5, 2)):
+        for ratio in (0.5, 0.67, 0.8, 1, 1.5, 2, 3):
             with self.subTest(ratio=ratio):
-                page = Page(SITE, scale=ratio)
+                scale = max(1, round(ratio + 1e-9))
+                # A viewport that holds the window and its debris, the browser's bars aside.
+                page = Page(SITE, width=int(680 * scale / ratio) + 40,
+                            height=int(540 * scale / ratio) + 200, scale=ratio)
                 try:
                     page.open()
                     canvas = wait_for(lambda: page.canvas(GAME), "the game's canvas")
                     self.assertEqual((canvas["width"], canvas["height"]),
                                      (601 * scale, 441 * scale), "backing store")
-                    # A fractional ratio shows the backing store resampled wherever it lies.
-                    if ratio == scale:
-                        self.assertEqual((canvas["left"], canvas["top"]), GAME_AT,
-                                         "content's place in the page's units")
-                    picture = wait_for(lambda: (lambda p: p if p.pixel(1199, 3) != BLACK
-                                                and p.pixel(600, 600) == WHITE else None)(
-                                           page.picture(GAME)), "the scaled window drawn")
-                    page.screenshot(os.path.join(self.shots, "ratio-%g.png" % ratio))
-                    blurred = [(x, y) for y in range(0, 60, scale) for x in range(0, 1202, scale)
-                               if len({picture.pixel(x + dx, y + dy) for dx in range(scale)
-                                       for dy in range(scale)}) != 1]
-                    self.assertEqual(blurred[:10], [], "blocks of a unit not of one colour")
+                    before = page.digest(GAME, VIEW_TOP)
+                    page.key("n", "KeyN", ALT)
+                    self.settled(page, None, before)
+                    self.assert_shown_whole(page, ratio, scale)
                 finally:
                     page.close()
+
+    def test_a_zoom_after_loading_gives_the_windows_their_new_scale(self):
+        page = self.start()
+        # A zoom changes the ratio and the viewport's size together; the protocol's override
+        # may tell the page of the size before the ratio, so the size changes once more.
+        for height in (768, 760):
+            page.call("Emulation.setDeviceMetricsOverride", width=1024, height=height,
+                      deviceScaleFactor=2, mobile=False)
+            wait_for(lambda: page.evaluate("devicePixelRatio") == 2, "the new ratio")
+        wait_for(lambda: page.canvas(GAME)["width"] == 1202, "the canvas at twice the scale")
+        picture = wait_for(lambda: (lambda p: p if p.pixel(1201, 4) != BLACK and
+                                    p.pixel(600, (VIEW_TOP + 200) * 2) == WHITE and
+                                    p.pixel(40, 40) != (0, 0, 0) else None)(page.picture(GAME)),
+                           "the window drawn again at twice the scale")
+        bar = [picture.pixel(x, y) for y in range(4, 34, 2) for x in range(0, 220, 2)]
+        self.assertTrue(any(max(p) < 80 for p in bar), "no menu titles after the zoom")
+        canvas = page.canvas(GAME)
+        self.assertEqual((canvas["right"] - canvas["left"]), 601, "the window's size in CSS")
+
+    def assert_shown_whole(self, page, ratio, scale):
+        picture = page.picture(GAME)
+        # From a few pixels inside the arena's top: nothing else on the page is in a game
+        # colour there.
+        skip = (VIEW_TOP + 10) * scale
+        counts = colour_counts(picture, skip, picture.height)
+        self.assertGreater(counts.get(BLACK, 0), 0, "no border in the arena")
+        self.assertEqual({c: n % (scale * scale) for c, n in counts.items()},
+                         {c: 0 for c in counts}, "game pixels not whole blocks")
+        shot = page.screenshot(os.path.join(self.shots, "ratio-%g.png" % ratio))
+        box = page.canvas(GAME)
+        left = max(0, math.floor(box["left"] * ratio) - 2)
+        right = min(shot.width, math.ceil(box["right"] * ratio) + 2)
+        top = round(box["top"] * ratio) + skip
+        bottom = min(shot.height, math.ceil(box["bottom"] * ratio) + 2)
+        rgb = shot.crop((left, top, right, bottom)).tobytes()
+        seen = Picture(right - left, bottom - top, b"".join(
+            rgb[i:i + 3] + b"\xff" for i in range(0, len(rgb), 3)))
+        shown = colour_counts(seen, 0, seen.height)
+        self.assertEqual({c: shown.get(c, 0) for c in counts}, counts,
+                         "game colours on the screen against the canvas at ratio %g" % ratio)
 
     def test_ways_out_end_the_program(self):
         def quit_by(press):
@@ -322,6 +391,233 @@ class PageTest(unittest.TestCase):
                     wait_for(lambda: self.idle(page.picture(GAME)), "the new game window drawn")
                 page.close()
 
+    def test_a_phone_reaches_the_window_and_steers_by_touch(self):
+        page = Page(SITE, phone=(390, 844, 3))
+        self.addCleanup(page.close)
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page.open()
+        wait_for(lambda: page.canvas(GAME), "the game's canvas")
+        buttons = page.evaluate("""(() => ['touch-left', 'new-game', 'touch-right'].map((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2, box.width, box.top];
+        }))()""")
+        self.assertTrue(all(b[2] > 0 for b in buttons), "the touch buttons are not shown")
+        # Scrolled to its far corner, the whole window is on the screen above the buttons.
+        corner = page.evaluate("""(() => {
+            window.scrollTo(1e6, 1e6);
+            const box = document.querySelector('canvas[data-window="Varnok!"]')
+                .getBoundingClientRect();
+            return [box.right, box.bottom, document.documentElement.clientWidth];
+        })()""")
+        self.assertLessEqual(corner[0], corner[2] + 0.5, "the window's right edge is out of reach")
+        self.assertLessEqual(corner[1], buttons[0][3] + 0.5, "the window's bottom is out of reach")
+        page.evaluate("window.scrollTo(0, 0)")
+
+        def blue_pixels():
+            return set(page.evaluate("""(() => {
+                const c = document.querySelector('canvas[data-window="Varnok!"]');
+                const s = window.varnok.scale;
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                const found = [];
+                for (let y = %d * s; y < c.height; y += s)
+                    for (let x = 0; x < c.width; x += s) {
+                        const i = (y * c.width + x) * 4;
+                        if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 255)
+                            found.push(x / s * 1000 + y / s);
+                    }
+                return found;
+            })()""" % VIEW_TOP))
+
+        # A cycle that starts beside a wall may crash before it turns: a few games are tried.
+        for game in range(3):
+            before, digest = blue_pixels(), page.digest(GAME, VIEW_TOP)
+            page.tap(*buttons[1][:2])
+            wait_for(lambda: page.digest(GAME, VIEW_TOP) != digest, "the tapped game to start")
+            page.tap(*buttons[0][:2])
+            self.still(page, "steered-%d" % game)
+            trail = blue_pixels() - before
+            if len({p // 1000 for p in trail}) > 1 and len({p % 1000 for p in trail}) > 1:
+                return
+        self.fail("the blue trail never turned after a tap on Left")
+
+    def test_a_title_bar_dragged_above_the_top_stays_grabbable(self):
+        page = self.start()
+        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        page.mouse("mousePressed", *bar, buttons=1)
+        for y in (0, -100, -400):
+            page.mouse("mouseMoved", bar[0] + 30, y, buttons=1)
+        page.mouse("mouseReleased", bar[0] + 30, -400)
+        place = page.evaluate("""(() => {
+            const bar = document.querySelector('canvas[data-window="Varnok!"]')
+                .parentElement.querySelector('.titlebar').getBoundingClientRect();
+            const x = bar.left + bar.width / 2, y = bar.top + bar.height / 2;
+            return [bar.top, x, y, !!document.elementFromPoint(x, y).closest('.titlebar')];
+        })()""")
+        self.assertGreaterEqual(place[0], 0, "the title bar went above the page")
+        self.assertTrue(place[3], "the title bar's middle is not the title bar")
+        # It still drags, and the program hears where the window went.
+        before = page.canvas(GAME)
+        page.mouse("mousePressed", place[1], place[2], buttons=1)
+        page.mouse("mouseMoved", place[1] + 40, place[2] + 60, buttons=1)
+        page.mouse("mouseReleased", place[1] + 40, place[2] + 60)
+        after = page.canvas(GAME)
+        self.assertEqual((after["left"] - before["left"], after["top"] - before["top"]),
+                         (40, 60), "the second drag did not move the window")
+        self.open_settings_at(page, after)
+
+    def open_settings_at(self, page, game):
+        """The settings window opens where the program puts it beside the moved game window:
+        the kit knows the game window's new place."""
+        page.click(game["left"] + 20, game["top"] + 9)
+        wait_for(lambda: page.picture(GAME).pixel(30, 28) != page.picture(GAME).pixel(300, 28),
+                 "the Game menu to drop")
+        page.click(game["left"] + 30, game["top"] + 28)
+        wait_for(lambda: (page.canvas(SETTINGS) or {}).get("shown"), "the settings shown")
+
+    def test_a_plain_static_host_runs_it_and_a_second_visit_needs_no_network(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page = Page(SITE, plain=True)
+        self.addCleanup(page.close)
+        page.open()
+        wait_for(lambda: page.canvas(GAME), "the game's canvas", deadline=60)
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        loads = [e for e in page.events if e.get("method") == "Page.frameNavigated" and
+                 "parentId" not in e["params"]["frame"]]
+        self.assertLessEqual(len(loads), 2, "more than one automatic reload")
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, "plain-host", before), "the plain host's game")
+
+        page.call("Network.enable")
+        page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                  downloadThroughput=-1, uploadThroughput=-1)
+        stop(page.server)
+        # The page's own reload, as the player's: the protocol's Page.reload passes by the
+        # service worker.
+        page.evaluate("location.reload()")
+        wait_for(lambda: self.idle(page.picture(GAME)), "the game window drawn offline",
+                 deadline=60)
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "offline, the page is not isolated")
+
+    def test_a_broken_site_says_what_to_do_and_the_manifest_names_the_icons(self):
+        broken = tempfile.mkdtemp(prefix="varnok-site-")
+        self.addCleanup(shutil.rmtree, broken, True)
+        for name in os.listdir(SITE):
+            if ".wasm" not in name:
+                shutil.copy(os.path.join(SITE, name), broken)
+        page = Page(broken)
+        self.addCleanup(page.close)
+        page.open()
+        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                           "the page to name the problem")
+        self.assertIn("missing", problem)
+        text = page.evaluate("document.body.innerText")
+        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
+            self.assertNotIn(developer, text, "developer text shown to the player")
+
+        manifest = page.evaluate("fetch('varnok.webmanifest').then((r) => r.json())")
+        self.assertEqual(manifest["name"], "Varnok!")
+        sizes = {icon["sizes"] for icon in manifest["icons"]}
+        self.assertTrue({"192x192", "512x512"} <= sizes, "manifest icons: %s" % sizes)
+        fetched = page.evaluate("Promise.all(%s.map((src) => fetch(src).then((r) => "
+                                "[r.status, r.headers.get('Content-Type')])))"
+                                % json.dumps([icon["src"] for icon in manifest["icons"]] +
+                                             ["favicon.ico"]))
+        self.assertEqual([status for status, _ in fetched], [200] * len(fetched))
+        self.assertTrue(all(kind.startswith("image/") for _, kind in fetched), fetched)
+
+    def test_a_browser_that_cannot_run_it_is_told_why(self):
+        cases = [
+            # what the browser lacks, made so before the page's script runs; a plain host?
+            ("WebAssembly threads", "delete window.SharedArrayBuffer", False),
+            ("cross-origin isolated", "delete Navigator.prototype.serviceWorker", True),
+        ]
+        for lack, script, plain in cases:
+            with self.subTest(lack=lack):
+                page = Page(SITE, plain=plain)
+                try:
+                    page.call("Page.addScriptToEvaluateOnNewDocument", source=script)
+                    page.open()
+                    problem = wait_for(
+                        lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                        "the page to name the problem")
+                    self.assertIn(lack, problem)
+                    self.assertIsNone(page.canvas(GAME), "a game window without threads")
+                finally:
+                    page.close()
+
+    def test_the_server_sends_compressed_copies_and_revalidates(self):
+        server, url = serve(SITE)
+        self.addCleanup(stop, server)
+        wasm = next(n for n in os.listdir(SITE) if n.endswith(".wasm"))
+
+        def get(name, **headers):
+            request = urllib.request.Request(url + name, headers=headers)
+            try:
+                with urllib.request.urlopen(request) as response:
+                    return response.status, response.headers, response.read()
+            except urllib.error.HTTPError as error:
+                return error.code, error.headers, b""
+
+        with open(os.path.join(SITE, wasm + ".br"), "rb") as packed:
+            status, headers, body = get(wasm, **{"Accept-Encoding": "gzip, br"})
+            self.assertEqual((status, headers["Content-Encoding"], body),
+                             (200, "br", packed.read()))
+        self.assertIn("immutable", headers["Cache-Control"])
+        status, headers, body = get(wasm)
+        self.assertEqual((status, headers["Content-Encoding"], headers["Content-Type"]),
+                         (200, None, "application/wasm"))
+        status, headers, body = get("")
+        self.assertEqual((status, headers["Cache-Control"]), (200, "no-cache"))
+        self.assertEqual(headers["Cross-Origin-Embedder-Policy"], "require-corp")
+        status, _, body = get("", **{"If-None-Match": headers["ETag"]})
+        self.assertEqual((status, body), (304, b""), "an unchanged page is sent again")
+
+    def test_an_idle_page_asks_no_frames_and_still_draws_what_comes(self):
+        page = self.start()
+        frames = page.evaluate("window.varnok.frames")
+        time.sleep(1.0)
+        self.assertEqual(page.evaluate("window.varnok.frames"), frames,
+                         "the idle page keeps asking for animation frames")
+        time.sleep(9.0)
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, "after-idle", before), "a game after idling")
+
+        # Hidden while a game is played and shown again, the page draws the game.
+        window = page.call("Browser.getWindowForTarget")["windowId"]
+        before = page.digest(GAME, VIEW_TOP)
+        page.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+        wait_for(lambda: page.evaluate("document.visibilityState") == "hidden", "a hidden tab")
+        page.key("n", "KeyN", ALT)
+        time.sleep(1.0)
+        page.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+        self.assert_game_drawn(self.settled(page, "after-hidden", before), "a game while hidden")
+
+        # A window held by its title bar keeps showing the game played meanwhile.
+        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        page.mouse("mousePressed", *bar, buttons=1)
+        page.mouse("mouseMoved", bar[0] + 10, bar[1] + 10, buttons=1)
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the game drawn during a drag")
+        page.mouse("mouseMoved", bar[0] + 20, bar[1] + 20, buttons=1)
+        page.mouse("mouseReleased", bar[0] + 20, bar[1] + 20)
+
+    def test_firefox_loads_the_page_and_plays(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        page = FirefoxPage(SITE)
+        self.addCleanup(page.close)
+        page.open()
+        wait_for(lambda: self.idle(page.picture(GAME)), "the game window drawn")
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, None, before), "Firefox's game")
+
     @staticmethod
     def centre(page):
         box = page.evaluate("document.querySelector('canvas[data-window=\"Varnok!\"]')"
@@ -336,7 +632,7 @@ def main():
         print(__doc__)
         return 2
     SITE, SHOTS_ROOT = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(SITE, "varnok.wasm")):
+    if not os.path.exists(os.path.join(SITE, "index.html")):
         print("page_test: no built page in %s: run make web" % SITE, file=sys.stderr)
         return 1
     program = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], exit=False)

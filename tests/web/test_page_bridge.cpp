@@ -1,12 +1,15 @@
 // What the page takes from the program: only the rectangles that changed, as RGBA, for
-// windows it was told of; the requests in order as one JSON array; and after the program
-// ended, nothing but the word that it did.
+// windows it was told of; the requests in order as one JSON array; after the program
+// ended, nothing but the word that it did; and a page that stopped asking for frames is
+// woken once by whatever comes next.
 #include "display/web/PageBridge.h"
 #include "display/web/PageRequest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using BPrivate::IntRect;
@@ -34,6 +37,11 @@ struct Pixels {
 std::vector<uint8> FirstPixel(const PageBridge::Frame& frame, size_t piece) {
     const uint8* p = &frame.rgba[static_cast<size_t>(frame.pieces[piece].offset)];
     return {p[0], p[1], p[2], p[3]};
+}
+
+int gWakes = 0;
+void CountWake() {
+    gWakes++;
 }
 
 class PageBridgeTest : public ::testing::Test {
@@ -134,6 +142,37 @@ TEST_F(PageBridgeTest, InputWaitsForTheApplicationInOrder) {
     ASSERT_EQ(input.size(), 2u);
     EXPECT_EQ(input[0].key, "a");
     EXPECT_EQ(input[1].key, "b");
+}
+
+TEST_F(PageBridgeTest, ASleepingPageIsWokenOnceByWhatComesNext) {
+    bridge.SetWaker(&CountWake);
+    bridge.AddWindow(1);
+    Pixels pixels(4, 4);
+    gWakes = 0;
+    bridge.Publish(1, pixels.surface, {IntRect(0, 0, 3, 3)});
+    EXPECT_EQ(gWakes, 0) << "a page that still asks for frames is woken";
+    EXPECT_FALSE(bridge.Sleep()) << "the page sleeps with a picture waiting";
+    bridge.TakeFrame();
+    ASSERT_TRUE(bridge.Sleep());
+
+    // Each kind of news wakes the sleeping page, once until it sleeps again.
+    const std::vector<std::pair<const char*, std::function<void()>>> news = {
+        {"a picture", [&] { bridge.Publish(1, pixels.surface, {IntRect(1, 1, 1, 1)}); }},
+        {"a request", [&] { bridge.Request(BPrivate::window_request("raise", 1)); }},
+        {"a repaint", [&] { bridge.Repaint(1); }},
+        {"the end", [&] { bridge.Close(); }},
+    };
+    for (const auto& [what, deliver] : news) {
+        gWakes = 0;
+        deliver();
+        deliver();
+        EXPECT_EQ(gWakes, 1) << what;
+        EXPECT_FALSE(bridge.Sleep()) << what << " is still waiting for the page";
+        bridge.TakeRequests();
+        bridge.TakeFrame();
+        EXPECT_TRUE(bridge.Sleep()) << "after " << what;
+    }
+    bridge.SetWaker(nullptr);
 }
 
 } // namespace

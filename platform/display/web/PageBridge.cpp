@@ -4,6 +4,12 @@
 
 namespace BPrivate {
 
+// Outside the lock: the page's wake may run at once on this thread.
+static void wake(PageBridge::Waker waker) {
+    if (waker != nullptr)
+        waker();
+}
+
 PageBridge& PageBridge::Get() {
     // Never destroyed: the page may call in after the program's statics are gone.
     static PageBridge* sBridge = new PageBridge;
@@ -21,20 +27,30 @@ bool PageBridge::IsOpen() {
 }
 
 void PageBridge::Close() {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fOpen = false;
-    fPictures.clear();
-    fInput.clear();
-    if (!fRequests.empty())
-        fRequests += ',';
-    fRequests += "{\"op\":\"ended\"}";
+    PageBridge::Waker waker;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fOpen = false;
+        fPictures.clear();
+        fInput.clear();
+        if (!fRequests.empty())
+            fRequests += ',';
+        fRequests += "{\"op\":\"ended\"}";
+        waker = _TakeSleeper();
+    }
+    wake(waker);
 }
 
 void PageBridge::Request(const std::string& json) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    if (!fRequests.empty())
-        fRequests += ',';
-    fRequests += json;
+    PageBridge::Waker waker;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        if (!fRequests.empty())
+            fRequests += ',';
+        fRequests += json;
+        waker = _TakeSleeper();
+    }
+    wake(waker);
 }
 
 void PageBridge::AddWindow(uint32 window) {
@@ -48,18 +64,33 @@ void PageBridge::RemoveWindow(uint32 window) {
 }
 
 void PageBridge::Repaint(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    auto it = fPictures.find(window);
-    if (it != fPictures.end() && it->second.width > 0)
-        it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
+    PageBridge::Waker waker = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        auto it = fPictures.find(window);
+        if (it != fPictures.end() && it->second.width > 0) {
+            it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
+            waker = _TakeSleeper();
+        }
+    }
+    wake(waker);
 }
 
 void PageBridge::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    PageBridge::Waker waker = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        waker = _Store(window, surface, changed);
+    }
+    wake(waker);
+}
+
+PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
+                                     const std::vector<IntRect>& changed) {
     auto it = fPictures.find(window);
     if (it == fPictures.end())
-        return;
+        return nullptr;
     Picture& picture = it->second;
     // A new size takes the whole surface: the page's canvas has nothing of it yet.
     std::vector<IntRect> whole;
@@ -88,6 +119,7 @@ void PageBridge::Publish(uint32 window, const Surface& surface,
         }
         add_area(picture.dirty, rect, 32);
     }
+    return picture.dirty.empty() ? nullptr : _TakeSleeper();
 }
 
 std::vector<BrowserEvent> PageBridge::WaitForInput() {
@@ -146,6 +178,29 @@ const PageBridge::Frame& PageBridge::TakeFrame() {
         picture.dirty.clear();
     }
     return fFrame;
+}
+
+bool PageBridge::Sleep() {
+    std::lock_guard<std::mutex> guard(fMutex);
+    if (!fRequests.empty())
+        return false;
+    for (const auto& entry : fPictures) {
+        if (!entry.second.dirty.empty())
+            return false;
+    }
+    fPageSleeps = true;
+    return true;
+}
+
+void PageBridge::SetWaker(Waker waker) {
+    std::lock_guard<std::mutex> guard(fMutex);
+    fWaker = waker;
+}
+
+PageBridge::Waker PageBridge::_TakeSleeper() {
+    Waker waker = fPageSleeps ? fWaker : nullptr;
+    fPageSleeps = false;
+    return waker;
 }
 
 } // namespace BPrivate

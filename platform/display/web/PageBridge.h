@@ -57,8 +57,18 @@ public:
         std::vector<uint8> rgba;
     };
     const Frame& TakeFrame();
+    // The page stops asking for animation frames when this returns true: nothing was
+    // waiting for it. The next request or picture then calls the waker, once.
+    bool Sleep();
+    // Called outside the bridge's lock, on the thread that has something for a sleeping page.
+    using Waker = void (*)();
+    void SetWaker(Waker waker);
 
 private:
+    // Under the lock: the waker to call if the page sleeps, which it then no longer does.
+    Waker _TakeSleeper();
+    Waker _Store(uint32 window, const Surface& surface, const std::vector<IntRect>& changed);
+
     struct Picture {
         int32 width = 0;
         int32 height = 0;
@@ -70,6 +80,8 @@ private:
     std::condition_variable fSignal;
     bool fOpen = false;
     bool fWoken = false;
+    bool fPageSleeps = false;
+    Waker fWaker = nullptr;
     std::vector<BrowserEvent> fInput;
     std::string fRequests;
     std::map<uint32, Picture> fPictures;

@@ -2,12 +2,26 @@
 // and changed pixels out. Each returns at once; none waits on the program.
 #include "../../app/SystemClipboard.h"
 #include "PageBridge.h"
-#include "PageRequest.h"
 
 #include <emscripten.h>
 
 using BPrivate::BrowserEvent;
 using BPrivate::PageBridge;
+
+namespace {
+
+// One message to the page's thread, queued behind whatever it is doing.
+void wake_page() {
+    MAIN_THREAD_ASYNC_EM_ASM({
+        if (Module["varnokWake"])
+            Module["varnokWake"]();
+    });
+}
+
+// The waker is in place before the page first sleeps.
+const bool kWakerSet = (PageBridge::Get().SetWaker(&wake_page), true);
+
+} // namespace
 
 extern "C" {
 
@@ -72,11 +86,17 @@ EMSCRIPTEN_KEEPALIVE void web_paste(const char* text) {
 
 // A JSON array of what the page must do with its windows, the clipboard's new text among it.
 EMSCRIPTEN_KEEPALIVE const char* web_take_requests() {
-    PageBridge& bridge = PageBridge::Get();
-    std::string outgoing;
-    if (bridge.IsOpen() && BPrivate::SystemClipboard::TakeOutgoing(&outgoing))
-        bridge.Request(BPrivate::clipboard_request(outgoing));
-    return bridge.TakeRequests().c_str();
+    return PageBridge::Get().TakeRequests().c_str();
+}
+
+// The page's canvas lost its pixels (a new scale): the whole window comes again.
+EMSCRIPTEN_KEEPALIVE void web_repaint(int window) {
+    PageBridge::Get().Repaint(static_cast<uint32>(window));
+}
+
+// 1: the page may stop asking for animation frames; it is woken when there is something.
+EMSCRIPTEN_KEEPALIVE int web_sleep() {
+    return PageBridge::Get().Sleep() ? 1 : 0;
 }
 
 // The changed rectangles: { count, address of the RGBA bytes, then per rectangle its

@@ -2,6 +2,8 @@
 #include "PageBridge.h"
 #include "PageRequest.h"
 
+#include "../../app/SystemClipboard.h"
+
 namespace BPrivate {
 
 Display* create_display() {
@@ -9,6 +11,8 @@ Display* create_display() {
 }
 
 WebDisplay::WebDisplay() {
+    // A browser tab keeps Ctrl+N and Ctrl+Q; Alt+letter reaches the page.
+    set_command_key_name("Alt");
     PageBridge::Get().Open();
 }
 
@@ -18,7 +22,13 @@ WebDisplay::~WebDisplay() {
 
 void WebDisplay::WaitForEvents(DisplayHost& host) {
     PageBridge& bridge = PageBridge::Get();
-    while (!host.TakeWork()) {
+    for (;;) {
+        // A view's copy reaches the page's clipboard at the page's next frame.
+        std::string outgoing;
+        if (SystemClipboard::TakeOutgoing(&outgoing))
+            bridge.Request(clipboard_request(outgoing));
+        if (host.TakeWork())
+            return;
         for (const BrowserEvent& event : bridge.WaitForInput()) {
             if (event.kind == BrowserEvent::kMoved) {
                 host.Moved(event.window, event.x, event.y);

@@ -1,30 +1,68 @@
-// The page's own thread: it makes a framed canvas for each of the program's windows,
-// composites the rectangles they published at each animation frame, and queues raw input
-// for the program, which runs in workers. It never waits for the program.
+// The page's own thread: it loads the program, makes a framed canvas for each of its
+// windows, composites the rectangles they published at animation frames, asked for only
+// while there is something to draw, and queues raw input for the program, which runs in
+// workers. It never waits for the program.
 "use strict";
 
 (function () {
-  const TITLE_HEIGHT = 22;  // the title bar and the line under it
+  // The program's files by their built names, and their sizes (make_site.py fills these in).
+  const FILES = @FILES@;
+  const SIZES = @SIZES@;
+  const TITLE_HEIGHT = 22;  // the title bar and the line under it, in game pixels
   const BORDER = 1;
+  const GRIP = 40;  // how much of a title bar always stays on the page
   const desk = document.getElementById("desk");
+  const help = document.getElementById("help");
   const windows = new Map();
   let order = [];  // the shown windows' ids, front last
   let focused = 0;
   let running = false;
   let mouseOwner = 0;  // the window a held button went down in
   let heldKeys = null;  // key events waiting for a paste's text
-  const scale = Math.max(1, Math.round(window.devicePixelRatio || 1));
+  let frameAsked = false;
+  let dragging = 0;  // title bars being dragged
+  let mainWindow = 0;  // the first window: the line of help goes under it
+  // One game pixel is `scale` device pixels, a whole number at every zoom, and `unit` CSS
+  // pixels; the page's own parts are measured in the same unit.
+  let scale = 1;
+  let unit = 1;
 
   // What the tests and the benchmark read.
   const status = window.varnok = {
-    firstFrame: null, exitStatus: null, ended: false, problem: null, scale: scale
+    firstFrame: null, exitStatus: null, ended: false, problem: null, scale: 1, unit: 1,
+    frames: 0
   };
 
   function showProblem(text) {
     status.problem = text;
+    document.getElementById("loading").hidden = true;
     const box = document.getElementById("problem");
     box.textContent = text;
     box.hidden = false;
+  }
+
+  function loading(text, done, total) {
+    document.getElementById("loading-text").textContent = text;
+    const bar = document.getElementById("loading-bar");
+    if (total > 0) {
+      bar.max = total;
+      bar.value = Math.min(done, total);
+    } else {
+      bar.removeAttribute("value");
+    }
+  }
+
+  function measure() {
+    const ratio = window.devicePixelRatio || 1;
+    scale = Math.max(1, Math.round(ratio));
+    unit = scale / ratio;
+    status.scale = scale;
+    status.unit = unit;
+    document.documentElement.style.setProperty("--u", unit + "px");
+  }
+
+  function px(n) {
+    return (n * unit) + "px";
   }
 
   function modifiers(e) {
@@ -32,6 +70,13 @@
            (e.getModifierState && e.getModifierState("AltGraph") ? 16 : 0) |
            (e.getModifierState && e.getModifierState("CapsLock") ? 32 : 0) |
            (e.getModifierState && e.getModifierState("NumLock") ? 64 : 0);
+  }
+
+  function askFrame() {
+    if (running && !frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(frame);
+    }
   }
 
   // 0 the close box, 1 the window has the keyboard, 2 lost it, 3 dragged to (x, y).
@@ -63,42 +108,101 @@
     restack();
   }
 
-  function place(w) {
-    w.frame.style.left = (w.x - BORDER) + "px";
-    w.frame.style.top = (w.y - BORDER - (w.titled ? TITLE_HEIGHT : 0)) + "px";
+  function top(w) {
+    return w.y - BORDER - (w.titled ? TITLE_HEIGHT : 0);
   }
 
-  function canvasPoint(w, e) {
-    const box = w.canvas.getBoundingClientRect();
-    return [Math.floor(e.clientX - box.left), Math.floor(e.clientY - box.top)];
+  // The desk grows to hold every shown window, so the page scrolls to each of them.
+  function fitDesk() {
+    let right = 0, bottom = 0;
+    for (const w of windows.values()) {
+      if (!w.frame.classList.contains("hidden")) {
+        right = Math.max(right, w.x + w.width + BORDER);
+        bottom = Math.max(bottom, w.y + w.height + BORDER);
+      }
+    }
+    const main = windows.get(mainWindow);
+    if (main !== undefined && !help.hidden)
+      bottom = Math.max(bottom, main.y + main.height + BORDER + 6 + help.offsetHeight / unit);
+    desk.style.width = px(right + 8);
+    desk.style.height = px(bottom + 8);
+  }
+
+  function place(w) {
+    w.frame.style.left = px(w.x - BORDER);
+    w.frame.style.top = px(top(w));
+    if (w.id === mainWindow) {
+      help.style.left = px(w.x - BORDER);
+      help.style.top = px(w.y + w.height + BORDER + 6);
+      help.style.width = px(w.width);
+    }
+    fitDesk();
+  }
+
+  // A title bar stays where it can be grabbed: below the page's top, left of its right edge.
+  function clamp(w, x, y) {
+    const head = w.titled ? TITLE_HEIGHT + BORDER : BORDER;
+    const right = Math.max(desk.scrollWidth, document.documentElement.clientWidth) / unit;
+    return [Math.min(Math.max(x, BORDER), Math.max(BORDER, Math.floor(right) - GRIP)),
+            Math.max(y, head)];
+  }
+
+  function moveTo(w, x, y) {
+    [w.x, w.y] = clamp(w, x, y);
+    place(w);
+  }
+
+  // Where the program put the window, or as near as keeps it in reach: then the program
+  // hears where it is.
+  function putAt(w, x, y) {
+    moveTo(w, x, y);
+    if (w.x !== x || w.y !== y)
+      windowEvent(3, w.id, w.x, w.y);
   }
 
   function pointer(kind, id, e) {
     const w = windows.get(id);
     if (!running || w === undefined)
       return;
-    const [x, y] = canvasPoint(w, e);
+    const box = w.canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) / unit);
+    const y = Math.floor((e.clientY - box.top) / unit);
     Module._web_pointer(kind, id, x, y, e.buttons, modifiers(e), e.detail || 1);
   }
 
+  // The page follows the pointer wherever it goes until the button is let go.
   function dragTitle(w, e) {
     if (!w.movable || e.button !== 0)
       return;
     const start = [e.clientX, e.clientY, w.x, w.y];
-    const bar = e.currentTarget;
-    bar.setPointerCapture(e.pointerId);
+    const pointerId = e.pointerId;
+    dragging++;
+    askFrame();
     const move = (m) => {
-      w.x = start[2] + Math.round(m.clientX - start[0]);
-      w.y = start[3] + Math.round(m.clientY - start[1]);
-      place(w);
+      if (m.pointerId === pointerId)
+        moveTo(w, start[2] + Math.round((m.clientX - start[0]) / unit),
+               start[3] + Math.round((m.clientY - start[1]) / unit));
     };
-    const done = () => {
-      bar.removeEventListener("pointermove", move);
-      bar.removeEventListener("pointerup", done);
+    const done = (m) => {
+      if (m.pointerId !== pointerId)
+        return;
+      document.removeEventListener("pointermove", move);
+      document.removeEventListener("pointerup", done);
+      document.removeEventListener("pointercancel", done);
+      dragging--;
       windowEvent(3, w.id, w.x, w.y);
     };
-    bar.addEventListener("pointermove", move);
-    bar.addEventListener("pointerup", done);
+    document.addEventListener("pointermove", move);
+    document.addEventListener("pointerup", done);
+    document.addEventListener("pointercancel", done);
+    e.preventDefault();
+  }
+
+  function size(w) {
+    w.canvas.width = w.width * scale;
+    w.canvas.height = w.height * scale;
+    w.canvas.style.width = px(w.width);
+    w.canvas.style.height = px(w.height);
   }
 
   function create(r) {
@@ -106,15 +210,13 @@
     frame.className = "window hidden";
     const canvas = document.createElement("canvas");
     canvas.dataset.window = r.title;
-    canvas.width = r.width * scale;
-    canvas.height = r.height * scale;
-    canvas.style.width = r.width + "px";
-    canvas.style.height = r.height + "px";
     const w = {
-      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, titled: r.titled,
-      movable: r.movable, modal: r.modal, title: null,
-      context: canvas.getContext("2d", { willReadFrequently: true })
+      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, width: r.width,
+      height: r.height, titled: r.titled, movable: r.movable, modal: r.modal, title: null,
+      context: null
     };
+    size(w);
+    w.context = canvas.getContext("2d", { willReadFrequently: true });
     if (r.titled) {
       const bar = document.createElement("div");
       bar.className = "titlebar";
@@ -159,8 +261,10 @@
       e.preventDefault();
     }, { passive: false });
     windows.set(r.id, w);
-    place(w);
+    if (mainWindow === 0 && r.titled)
+      mainWindow = r.id;
     desk.appendChild(frame);
+    putAt(w, r.x, r.y);
   }
 
   function apply(r) {
@@ -183,8 +287,11 @@
     switch (r.op) {
     case "show":
       w.frame.classList.remove("hidden");
+      if (r.id === mainWindow)
+        help.hidden = false;
       toFront(r.id);
       focus(r.id);
+      place(w);
       break;
     case "hide":
       w.frame.classList.add("hidden");
@@ -192,6 +299,7 @@
       if (focused === r.id)
         focused = 0;
       restack();
+      fitDesk();
       break;
     case "raise":
       if (order.includes(r.id)) {
@@ -205,9 +313,7 @@
         w.title.textContent = r.title;
       break;
     case "move":
-      w.x = r.x;
-      w.y = r.y;
-      place(w);
+      putAt(w, r.x, r.y);
       break;
     case "destroy":
       w.frame.remove();
@@ -215,12 +321,15 @@
       order = order.filter((id) => id !== r.id);
       if (focused === r.id)
         focused = 0;
+      if (r.id === mainWindow)
+        help.hidden = true;
+      fitDesk();
       break;
     }
   }
 
   // The published rectangle, copied out of the shared memory (an ImageData cannot view it),
-  // each pixel a scale-by-scale block on dense screens.
+  // each pixel a scale-by-scale block.
   function draw(w, x, y, width, height, bytes) {
     if (scale === 1) {
       const image = new ImageData(width, height);
@@ -237,13 +346,20 @@
       }
       w.context.putImageData(image, x * scale, y * scale);
     }
-    if (status.firstFrame === null)
+    if (status.firstFrame === null) {
       status.firstFrame = performance.now();
+      document.getElementById("loading").hidden = true;
+    }
   }
 
+  // One animation frame: the program's requests, then its pixels. The next frame is asked
+  // for only while something came or a window is being dragged; else the program wakes the
+  // page when it has something (Module.varnokWake).
   function frame() {
+    frameAsked = false;
     if (!running)
       return;
+    status.frames++;
     const requests = JSON.parse(UTF8ToString(Module._web_take_requests()));
     for (const r of requests) {
       apply(r);
@@ -261,7 +377,32 @@
         draw(w, HEAP32[at + 1], HEAP32[at + 2], width, height,
              HEAPU8.subarray(offset, offset + width * height * 4));
     }
-    requestAnimationFrame(frame);
+    if (requests.length > 0 || count > 0 || dragging > 0 || !Module._web_sleep())
+      askFrame();
+  }
+
+  // The zoom changed: every canvas gets its new whole scale and the program's pixels again.
+  // A zoom resizes the viewport; a move to a screen of another density only changes the
+  // resolution media query.
+  let measuredRatio = 0;
+  let zoomQuery = null;  // kept: a query nobody holds may be collected with its listener
+  function rescale() {
+    if ((window.devicePixelRatio || 1) === measuredRatio)
+      return;
+    measure();
+    for (const w of windows.values()) {
+      size(w);
+      place(w);
+      if (running)
+        Module._web_repaint(w.id);
+    }
+    watchZoom();
+  }
+
+  function watchZoom() {
+    measuredRatio = window.devicePixelRatio || 1;
+    zoomQuery = matchMedia("(resolution: " + measuredRatio + "dppx)");
+    zoomQuery.addEventListener("change", rescale, { once: true });
   }
 
   // The program's display has gone; its exit status follows from the runtime.
@@ -274,6 +415,7 @@
       w.frame.remove();
     windows.clear();
     order = [];
+    help.hidden = true;
     document.getElementById("ended").hidden = false;
   }
 
@@ -313,6 +455,34 @@
       e.preventDefault();
   }
 
+  // A touch button types as a key would, held while the finger stays down.
+  function touchKey(id, press) {
+    const button = document.getElementById(id);
+    const release = () => {
+      if (button.dataset.down)
+        sendKey(0, press);
+      delete button.dataset.down;
+    };
+    button.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      button.dataset.down = "1";
+      sendKey(1, press);
+    });
+    button.addEventListener("pointerup", release);
+    button.addEventListener("pointercancel", release);
+    button.addEventListener("pointerleave", release);
+    button.addEventListener("contextmenu", (e) => e.preventDefault());
+  }
+
+  function touchScreen(coarse) {
+    document.body.classList.toggle("touch", coarse);
+    help.innerHTML = coarse
+      ? "Tap <kbd>New Game</kbd> to start; <kbd>Left</kbd> and <kbd>Right</kbd> steer the " +
+        "blue cycle; the close box ends the game."
+      : "<kbd>Alt+N</kbd> starts a game; <kbd>J</kbd> turns the blue cycle left and " +
+        "<kbd>L</kbd> right; <kbd>Alt+Q</kbd> quits. (The browser keeps Ctrl+N and Ctrl+Q.)";
+  }
+
   function listen() {
     document.addEventListener("keydown", (e) => key(1, e));
     document.addEventListener("keyup", (e) => key(0, e));
@@ -343,34 +513,154 @@
         windowEvent(1, focused);
     });
     document.getElementById("again").addEventListener("click", () => location.reload());
+    touchKey("touch-left", { key: "j", code: "KeyJ" });
+    touchKey("touch-right", { key: "l", code: "KeyL" });
+    touchKey("new-game", { key: "n", code: "KeyN", altKey: true });
+    const coarse = matchMedia("(pointer: coarse)");
+    touchScreen(coarse.matches);
+    coarse.addEventListener("change", () => touchScreen(coarse.matches));
+    // The ratio may change a frame after the viewport's size.
+    window.addEventListener("resize", () => {
+      rescale();
+      requestAnimationFrame(rescale);
+    });
+    watchZoom();
   }
 
-  if (!window.crossOriginIsolated) {
-    showProblem("Varnok! needs a cross-origin isolated page: serve this folder with the " +
-                "headers Cross-Origin-Opener-Policy: same-origin and " +
-                "Cross-Origin-Embedder-Policy: require-corp (make serve-web does).");
+  // The program's WebAssembly, fetched here to show its progress, then compiled.
+  async function instantiate(imports, receive) {
+    let response;
+    try {
+      response = await fetch(FILES["varnok.wasm"], { credentials: "same-origin" });
+    } catch (error) {
+      showProblem("Varnok! could not be downloaded: check the connection, then reload the page.");
+      return;
+    }
+    if (!response.ok) {
+      showProblem("Varnok! is incomplete on this site: " + FILES["varnok.wasm"] +
+                  " is missing (" + response.status + "). Whoever hosts it: copy the whole " +
+                  "folder that make web builds (build-web/site/).");
+      return;
+    }
+    // Counted as unpacked, whatever the host compressed it with.
+    const total = SIZES["varnok.wasm"];
+    const parts = [];
+    let received = 0;
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done)
+        break;
+      parts.push(value);
+      received += value.length;
+      loading("Downloading Varnok!\u2026 " + (received / 1e6).toFixed(1) + " of " +
+              (total / 1e6).toFixed(1) + " MB", received, total);
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    loading("Starting Varnok!\u2026", 0, 0);
+    try {
+      const result = await WebAssembly.instantiate(bytes, imports);
+      receive(result.instance, result.module);
+    } catch (error) {
+      console.error(error);
+      showProblem("Varnok! could not start in this browser (" + error.message + "): try a " +
+                  "current Chromium or Firefox.");
+    }
+  }
+
+  function start() {
+    sessionStorage.removeItem("varnok-isolating");
+    window.Module = {
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+      locateFile: (path, prefix) => prefix + (FILES[path] || path),
+      instantiateWasm: (imports, receive) => {
+        instantiate(imports, receive);
+        return {};
+      },
+      onRuntimeInitialized: () => {
+        running = true;
+        Module.varnokWake = askFrame;
+        listen();
+        askFrame();
+      },
+      onExit: (code) => {
+        status.exitStatus = code;
+        end();
+      },
+      onAbort: (what) => {
+        running = false;
+        console.error("varnok: stopped:", what);
+        showProblem("Varnok! stopped because of an error inside it. Reload the page to play " +
+                    "again.");
+      }
+    };
+    const program = document.createElement("script");
+    program.src = FILES["varnok.js"];
+    program.onerror = () => showProblem("Varnok! is incomplete on this site: " +
+        FILES["varnok.js"] + " could not be loaded. Whoever hosts it: copy the whole folder " +
+        "that make web builds (build-web/site/).");
+    document.body.appendChild(program);
+  }
+
+  function notIsolated() {
+    showProblem("Varnok! needs its page to be cross-origin isolated for its threads, and this " +
+                "browser did not let the page's service worker do it. Serve the folder with " +
+                "the headers Cross-Origin-Opener-Policy: same-origin and " +
+                "Cross-Origin-Embedder-Policy: require-corp (make serve-web does), or open it " +
+                "over https or from localhost.");
+  }
+
+  // The service worker keeps the site for offline visits and, where the host sends no
+  // isolation headers, adds them; a page it did not serve yet is loaded once more through it.
+  function serviceWorker() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext)
+      return Promise.resolve(false);
+    return navigator.serviceWorker.register("sw.js").then(() => true, (error) => {
+      console.error("varnok: no service worker:", error);
+      return false;
+    });
+  }
+
+  measure();
+  if (typeof WebAssembly !== "object" || typeof SharedArrayBuffer !== "function" &&
+      window.crossOriginIsolated) {
+    showProblem("This browser cannot run Varnok!: it has no WebAssembly threads. Try a " +
+                "current Chromium or Firefox.");
     return;
   }
-
-  window.Module = {
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
-    onRuntimeInitialized: () => {
-      running = true;
-      listen();
-      requestAnimationFrame(frame);
-    },
-    onExit: (code) => {
-      status.exitStatus = code;
-      end();
-    },
-    onAbort: (what) => {
-      running = false;
-      showProblem("Varnok! stopped: " + what);
+  if (window.crossOriginIsolated) {
+    serviceWorker();
+    start();
+    return;
+  }
+  if (sessionStorage.getItem("varnok-isolating") !== null) {
+    notIsolated();
+    return;
+  }
+  loading("Preparing Varnok! for this site\u2026", 0, 0);
+  serviceWorker().then((registered) => {
+    if (!registered) {
+      notIsolated();
+      return;
     }
-  };
-  const program = document.createElement("script");
-  program.src = "varnok.js";
-  program.onerror = () => showProblem("varnok.js could not be loaded");
-  document.body.appendChild(program);
+    const reload = () => {
+      if (sessionStorage.getItem("varnok-isolating") === null) {
+        sessionStorage.setItem("varnok-isolating", "1");
+        location.reload();
+      }
+    };
+    navigator.serviceWorker.ready.then(() => {
+      if (navigator.serviceWorker.controller)
+        reload();
+      navigator.serviceWorker.addEventListener("controllerchange", reload, { once: true });
+      // A page loaded past the worker (a forced reload) is never taken over by it.
+      setTimeout(reload, 3000);
+    });
+  });
 })();
