@@ -76,6 +76,8 @@ leaks: build
 # tests.
 lint: configure web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
+	@! git grep -n '#include .*display/' -- platform/app platform/interface platform/support || \
+		{ echo "lint: the kit includes a display's header"; false; }
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
 		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \

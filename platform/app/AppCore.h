@@ -6,7 +6,7 @@
 
 #include <Application.h>
 
-#include "../display/Display.h"
+#include "../interface/Display.h"
 #include "../interface/WindowStack.h"
 #include "LooperCore.h"
 

@@ -4,7 +4,7 @@
 #include <MenuBar.h>
 #include <Window.h>
 
-#include "../display/Display.h"
+#include "Display.h"
 #include "ControlLook.h"
 #include "MenuLook.h"
 

@@ -6,7 +6,7 @@
 #include <View.h>
 
 #include "../app/AppCore.h"
-#include "../display/Display.h"
+#include "Display.h"
 #include "WindowCore.h"
 #include "WindowStack.h"
 

@@ -5,7 +5,7 @@
 #include <View.h>
 
 #include "../app/AppCore.h"
-#include "../display/Display.h"
+#include "Display.h"
 #include "BitmapState.h"
 #include "Painter.h"
 #include "WindowStack.h"

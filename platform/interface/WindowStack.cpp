@@ -3,7 +3,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include "../display/Display.h"
+#include "Display.h"
 #include "WindowCore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The menus name the command key the display names: Alt in the browser, whose tab keeps
 // Ctrl+letter, and Ctrl unless a display says otherwise.
-#include "display/Display.h"
+#include "interface/Display.h"
 
 #include <Menu.h>
 #include <MenuItem.h>

@@ -3,7 +3,7 @@
 #ifndef NULL_DISPLAY_H
 #define NULL_DISPLAY_H
 
-#include "../Display.h"
+#include "../../interface/Display.h"
 #include "../Picture.h"
 
 #include <atomic>

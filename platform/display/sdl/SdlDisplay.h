@@ -5,7 +5,7 @@
 #ifndef SDL_DISPLAY_H
 #define SDL_DISPLAY_H
 
-#include "../Display.h"
+#include "../../interface/Display.h"
 #include "../Picture.h"
 #include "EventTranslator.h"
 #include "WindowSystem.h"

@@ -2,7 +2,7 @@
 #ifndef PAGE_REQUEST_H
 #define PAGE_REQUEST_H
 
-#include "../Display.h"
+#include "../../interface/Display.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #ifndef WEB_DISPLAY_H
 #define WEB_DISPLAY_H
 
-#include "../Display.h"
+#include "../../interface/Display.h"
 #include "BrowserInput.h"
 
 namespace BPrivate {

@@ -5,7 +5,7 @@
 #ifndef WIN32_DISPLAY_H
 #define WIN32_DISPLAY_H
 
-#include "../Display.h"
+#include "../../interface/Display.h"
 #include "../Picture.h"
 #include "Win32Input.h"
 

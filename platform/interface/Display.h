@@ -8,8 +8,8 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "../interface/IntRect.h"
-#include "../interface/Surface.h"
+#include "IntRect.h"
+#include "Surface.h"
 
 #include <string>
 #include <vector>
