@@ -9,18 +9,17 @@ Screenshots and the program's output are left in SHOTS_DIR/desktops/<test name>/
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-from Xlib import X, Xatom, Xutil, protocol
+from Xlib import X, Xutil, protocol
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from wm_test import start_openbox  # noqa: E402
+from wm_test import start_manager, start_openbox  # noqa: E402
 from xsession import BLACK, SETTINGS_TITLE, WHITE, Session, stop, wait_for  # noqa: E402
 
 PROGRAM = None
@@ -31,28 +30,8 @@ DONE = (200, 195)  # the middle of the settings window's Done button, content co
 
 
 def manager(*command):
-    """A function that starts the window manager `command` on a session's server, with a
-    private home, and waits until it manages the screen."""
-    def start(session, home):
-        if shutil.which(command[0]) is None:
-            raise RuntimeError(command[0] + " is missing: run scripts/install-deps")
-        env = dict(session.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"))
-        with open(os.path.join(session.shots_dir, command[0] + ".log"), "wb") as log:
-            process = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
-                                       start_new_session=True)
-        root = session.x.screen().root
-        check = session.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        try:
-            wait_for(lambda: process.poll() is not None
-                     or root.get_full_property(check, Xatom.WINDOW) is not None,
-                     command[0] + " to manage the screen")
-            if process.poll() is not None:
-                raise AssertionError("%s exited with %r" % (command[0], process.returncode))
-        except BaseException:
-            stop(process)
-            raise
-        return process
-    return start
+    """A function that starts the window manager `command` on a session's server."""
+    return lambda session, home: start_manager(session, home, list(command))
 
 
 # fluxbox maps a new window's frame a moment after the window itself, and minimises a

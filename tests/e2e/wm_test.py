@@ -34,30 +34,35 @@ SETTINGS_ORIGIN = (100, 100)
 BORDER = (20, 20, 580, 393)  # the arena border of a new game, arena coordinates
 
 
-def start_openbox(session, home):
-    """Starts openbox on the session's server with a private home, so no user's configuration
-    reaches it, and waits until it manages the screen."""
-    if shutil.which("openbox") is None:
-        raise RuntimeError("openbox is missing: run scripts/install-deps")
+def start_manager(session, home, command):
+    """Starts the window manager `command` on the session's server with a private home, so
+    no user's configuration reaches it, and waits until it manages the screen."""
+    name = command[0]
+    if shutil.which(name) is None:
+        raise RuntimeError(name + " is missing: run scripts/install-deps")
     env = dict(session.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_CACHE_HOME=os.path.join(home, "cache"),
                XDG_DATA_HOME=os.path.join(home, "data"))
-    with open(os.path.join(session.shots_dir, "openbox.log"), "wb") as log:
-        manager = subprocess.Popen(["openbox"], env=env, stdout=log, stderr=subprocess.STDOUT,
+    with open(os.path.join(session.shots_dir, name + ".log"), "wb") as log:
+        manager = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT,
                                    start_new_session=True)
     root = session.x.screen().root
     check = session.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
     try:
         wait_for(lambda: manager.poll() is not None
                  or root.get_full_property(check, Xatom.WINDOW) is not None,
-                 "openbox to manage the screen")
+                 name + " to manage the screen")
         if manager.poll() is not None:
-            raise AssertionError("openbox exited with %r; see its log in %s"
-                                 % (manager.returncode, session.shots_dir))
+            raise AssertionError("%s exited with %r; see its log in %s"
+                                 % (name, manager.returncode, session.shots_dir))
     except BaseException:
         stop(manager)
         raise
     return manager
+
+
+def start_openbox(session, home):
+    return start_manager(session, home, ["openbox"])
 
 
 def border_points():
