@@ -429,7 +429,7 @@ class PageTest(unittest.TestCase):
                 return found;
             })()""" % VIEW_TOP))
 
-        # A cycle that starts beside a wall may crash before it turns: a few games are tried.
+        # A player that starts beside a wall may crash before it turns: a few games are tried.
         for game in range(3):
             before, digest = blue_pixels(), page.digest(GAME, VIEW_TOP)
             page.tap(*buttons[1][:2])

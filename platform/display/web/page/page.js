@@ -478,8 +478,8 @@
     document.body.classList.toggle("touch", coarse);
     help.innerHTML = coarse
       ? "Tap <kbd>New Game</kbd> to start; <kbd>Left</kbd> and <kbd>Right</kbd> steer the " +
-        "blue cycle; the close box ends the game."
-      : "<kbd>Alt+N</kbd> starts a game; <kbd>J</kbd> turns the blue cycle left and " +
+        "blue player; the close box ends the game."
+      : "<kbd>Alt+N</kbd> starts a game; <kbd>J</kbd> turns the blue player left and " +
         "<kbd>L</kbd> right; <kbd>Alt+Q</kbd> quits. (The browser keeps Ctrl+N and Ctrl+Q.)";
   }
 
