@@ -4,8 +4,8 @@
 #include <MenuBar.h>
 #include <Window.h>
 
-#include "Display.h"
 #include "ControlLook.h"
+#include "Display.h"
 #include "MenuLook.h"
 
 #include <atomic>

@@ -5,8 +5,8 @@
 #include <View.h>
 
 #include "../app/AppCore.h"
-#include "Display.h"
 #include "BitmapState.h"
+#include "Display.h"
 #include "Painter.h"
 #include "WindowStack.h"
 
