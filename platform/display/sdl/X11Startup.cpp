@@ -34,8 +34,14 @@ static int ignore_error(::Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// Window threads may be running, so nothing is torn down on the way out.
+// Window threads may be running, so nothing is torn down on the way out. The clipboard's
+// connection and the main one are lost together: one of them says so and ends the program.
 static int lost_display(::Display*) {
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) {
+        for (;;)
+            pause();
+    }
     fprintf(stderr, "varnok: lost the connection to the display: it closed\n");
     fflush(stderr);
     _exit(1);
