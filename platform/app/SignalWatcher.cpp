@@ -2,7 +2,7 @@
 
 #include <Looper.h>
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 
 #include <atomic>
 #include <cerrno>
@@ -99,7 +99,8 @@ void SignalWatcher::Stop() {
 
 #else
 
-// The browser sends a program no signals.
+// The browser sends a program no signals; Windows ends a windowed one with messages, which
+// its display turns into quits.
 void BPrivate::SignalWatcher::Start(BLooper*) {}
 void BPrivate::SignalWatcher::Stop() {}
 

@@ -34,9 +34,17 @@ def manager(*command):
     return lambda session, home: start_manager(session, home, list(command))
 
 
-# fluxbox maps a new window's frame a moment after the window itself, and minimises a
-# dialog alone.
-start_fluxbox = manager("fluxbox", "-no-slit", "-no-toolbar")
+def start_fluxbox(session, home):
+    """fluxbox, which maps a new window's frame a moment after the window itself and
+    minimises a dialog alone. Its style's wallpaper is left out: without a program to set
+    it, fluxbox puts up a message window instead."""
+    config = os.path.join(home, ".fluxbox")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "overlay"), "w") as f:
+        f.write("background: none\n")
+    with open(os.path.join(config, "init"), "w") as f:
+        f.write("session.styleOverlay: %s\n" % os.path.join(config, "overlay"))
+    return start_manager(session, home, ["fluxbox", "-no-slit", "-no-toolbar"])
 
 
 class DesktopTest(unittest.TestCase):
