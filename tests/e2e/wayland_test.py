@@ -71,6 +71,12 @@ def dark(colour):
     return max(colour) < 100
 
 
+def active_title(colour):
+    """The title bar of the window with the keyboard: near black; an inactive one is grey
+    (48, 48, 48), and a slow start may show that first."""
+    return max(colour) < 32
+
+
 def light(colour):
     return min(colour) > 150
 
@@ -331,9 +337,9 @@ class NativeWayland(unittest.TestCase):
             if window is None or window.arena_colours() != {WHITE}:
                 return None
             main, share, texts = window.title()
-            return window if dark(main) and share > 0.6 and texts > 20 else None
-        idle = s.wait_shot(decorated, "the game window, its arena all white, with a title "
-                                      "bar and the title above it")
+            return window if active_title(main) and share > 0.6 and texts > 20 else None
+        idle = s.wait_shot(decorated, "the game window, its arena all white, with an active "
+                                      "title bar and the title above it")
         self.game = idle
         s.keep(idle.shot, "idle")
         active = idle.title()[0]

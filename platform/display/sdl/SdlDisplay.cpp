@@ -36,6 +36,11 @@ static bool set(const char* name) {
     return value != NULL && value[0] != '\0';
 }
 
+static std::string no_compositor() {
+    return std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
+           SDL_getenv("WAYLAND_DISPLAY");
+}
+
 // Opens the display the environment names, or ends the program saying why it cannot.
 // Returns the density the X server tells, 0 when it tells none. An X server that cannot be
 // opened is said so before SDL tries it (and writes what the server said itself); a Wayland
@@ -63,8 +68,7 @@ static float open_video() {
             why = "the process may open only " + std::to_string(files.rlim_cur) + " files (" + why +
                   ")";
         else if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
-            why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
-                  SDL_getenv("WAYLAND_DISPLAY");
+            why = no_compositor();
         fail("cannot open the display", why.empty() ? "SDL gave no reason" : why.c_str());
     }
     // Without a screen SDL falls back to drawing nowhere; only a caller who asked for that
@@ -73,10 +77,7 @@ static float open_video() {
     bool nowhere = strcmp(current, "offscreen") == 0 || strcmp(current, "dummy") == 0;
     if (nowhere && !chosen) {
         if (set("WAYLAND_DISPLAY"))
-            fail("cannot open the display",
-                 (std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
-                  SDL_getenv("WAYLAND_DISPLAY"))
-                     .c_str());
+            fail("cannot open the display", no_compositor().c_str());
         fail("cannot open the display",
              "no X11 or Wayland display is set (DISPLAY, WAYLAND_DISPLAY)");
     }
