@@ -14,7 +14,7 @@ PREFIX      ?= /usr/local
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 # emcc's tools run on node and find their modules where Debian keeps them, whichever node.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
