@@ -64,6 +64,18 @@ int main() {
                   "x", bench::kCpuToFloor, bench::kAtMost);
     bench::info("  main thread, to the floor", medians["play.cpu_main"] / floorCpu, "x");
     bench::info("  game window thread, to the floor", medians["play.cpu_window"] / floorCpu, "x");
+    // What each frame costs beside the ticks: the main thread presents it, the X server
+    // takes it.
+    const double frames = medians["play.frames"];
+    if (frames > 0) {
+        bench::info("  main thread's CPU per frame", 1e4 * medians["play.cpu_main"] / frames, "us");
+        if (!records["play.cpu_xserver"].empty()) {
+            double xserver = median(records["play.cpu_xserver"]);
+            bench::info("X server's CPU while games run", xserver, "%");
+            bench::info("  to the floor", xserver / floorCpu, "x");
+            bench::info("  per frame", 1e4 * xserver / frames, "us");
+        }
+    }
     bench::info("wakes of the whole process per second", medians["play.wakes"], "/s");
     bench::info("  to the floor", medians["play.wakes"] / floorWakes, "x");
     bench::figure("wakes of the game window thread per second (1000 ticks)",
