@@ -2,14 +2,8 @@
 # script made into CTest tests.
 
 # The interpreter that has python3-xlib: a Python of one's own earlier on PATH usually lacks it.
-function(varnok_python_has_xlib result candidate)
-    execute_process(COMMAND ${candidate} -c "import Xlib.display, Xlib.ext.xtest"
-                    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-    if(failed)
-        set(${result} FALSE PARENT_SCOPE)
-    endif()
-endfunction()
-find_program(VARNOK_E2E_PYTHON NAMES python3 VALIDATOR varnok_python_has_xlib
+set(VARNOK_PYTHON_NEEDS "Xlib.display, Xlib.ext.xtest")
+find_program(VARNOK_E2E_PYTHON NAMES python3 VALIDATOR varnok_python_imports
              NO_CMAKE_FIND_ROOT_PATH)
 if(NOT VARNOK_E2E_PYTHON)
     message(WARNING "no python3 with python3-xlib found: the e2e tests will fail; run scripts/install-deps")
