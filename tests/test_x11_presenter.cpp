@@ -112,7 +112,6 @@ protected:
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(fWindow, &info));
         fXWindow = info.info.x11.window;
-        fSdlX = info.info.x11.display;
         // Mapped before anything is drawn: the first exposure would clear the drawing.
         auto viewable = [&] {
             SDL_PumpEvents();
@@ -147,7 +146,7 @@ protected:
     // The pixels that differ from the picture `want`, with the first of them, once the
     // server has handled everything sent.
     std::string Mismatches(const std::vector<uint32>& want) {
-        XSync(fSdlX, False);
+        fPresenter->Sync();
         XImage* image = XGetImage(fReader, fXWindow, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
         if (image == NULL)
             return "the window could not be read";
@@ -168,7 +167,7 @@ protected:
 
     // Sends a frame while another client holds the server, which then handles no request of
     // ours, and runs `then`; the grab ends after that, or after `hold`. Answers whether
-    // sending returned while the server was still held.
+    // sending, and `then`, returned while the server was still held.
     template <typename Then>
     bool SentWhileHeld(const std::vector<IntRect>& changed, std::chrono::milliseconds hold,
                        Then then) {
@@ -187,6 +186,7 @@ protected:
         Frame(changed);
         bool whileHeld = held;
         then();
+        whileHeld = whileHeld && held;
         sent = true;
         releaser.join();
         return whileHeld;
@@ -195,8 +195,6 @@ protected:
     std::unique_ptr<PrivateServer> fServer;
     SDL_Window* fWindow = NULL;
     ::Window fXWindow = 0;
-    // The connection the presenter sends on.
-    ::Display* fSdlX = NULL;
     ::Display* fReader = NULL;
     ::Display* fGrabber = NULL;
     std::unique_ptr<X11Presenter> fPresenter;
@@ -230,6 +228,28 @@ TEST_P(PresenterTest, ASmallUpdateNeverWaitsForTheServer) {
     const IntRect dot(10, 20, 13, 20);
     fTruth.Fill(dot, 0x0000ff, false);
     EXPECT_TRUE(SentWhileHeld({dot}, std::chrono::seconds(10), [] {}));
+    EXPECT_EQ(Mismatches(fTruth.pixels), "");
+}
+
+// What a window's own thread may send without waiting: small updates, until the server has
+// fallen behind on reading them; what is left then goes out once it reads again.
+TEST_P(PresenterTest, SmallUpdatesGoAtOnceUntilTheServerFallsBehind) {
+    const IntRect dot(30, 40, 31, 41);
+    const int kMost = 100000;
+    int sent = 0;
+    EXPECT_FALSE(fPresenter->SendsAtOnce({IntRect(0, 0, kWidth - 1, kHeight - 1)}, 1));
+    bool whileHeld = SentWhileHeld({}, std::chrono::seconds(20), [&] {
+        for (; sent < kMost; sent++) {
+            fTruth.Fill(dot, static_cast<uint32>(sent) * 2654435761u & 0xffffff, false);
+            if (!fPresenter->SendsAtOnce({dot}, 1))
+                break;
+            fPresenter->Send(fPresenter->Copy(fTruth.Published(), {dot}, 1));
+        }
+    });
+    EXPECT_TRUE(whileHeld) << "a send waited for the server";
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, kMost) << "the server fell behind and sending was never refused";
+    fPresenter->Send(fPresenter->Copy(fTruth.Published(), {dot}, 1));
     EXPECT_EQ(Mismatches(fTruth.pixels), "");
 }
 

@@ -147,7 +147,10 @@ class DesktopTest(unittest.TestCase):
         # fluxbox minimises a dialog alone, and the game window stays on screen.
         session = self.start(start_fluxbox)
         settings = self.open_settings(session)
-        focused = lambda: session.x.get_input_focus().focus.id == settings  # noqa: E731
+
+        # The focus is a window, or for a moment none or the pointer's root (a number).
+        def focused():
+            return getattr(session.x.get_input_focus().focus, "id", 0) == settings
         wait_for(focused, "the settings window to have the keyboard")
         self.iconify(session, settings)
         wait_for(lambda: not self.viewable(session, settings), "the settings to be minimised")

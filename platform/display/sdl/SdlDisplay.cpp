@@ -118,6 +118,7 @@ SdlDisplay::SdlDisplay() {
 SdlDisplay::~SdlDisplay() {
     fClipboard.reset();
     for (auto& entry : fWindows) {
+        _Direct(entry.first, NULL);
         entry.second.presenter.reset();
         if (entry.second.window != NULL)
             SDL_DestroyWindow(entry.second.window);
@@ -177,6 +178,8 @@ void SdlDisplay::Destroy(uint32 window) {
 void SdlDisplay::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
     bool wake;
+    X11Presenter* sender = NULL;
+    std::vector<SDL_Rect> rects;
     {
         std::lock_guard<std::mutex> guard(fMutex);
         Published& published = fPublished[window];
@@ -185,10 +188,40 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
         wake = published.dirty.empty();
         for (const IntRect& rect : published.picture.Take(surface, changed, 0))
             add_area(published.dirty, rect, 32);
+        sender = _TrySend(published, system_time(), &rects);
         wake = wake && !published.dirty.empty() && !fFramesFlowing;
+    }
+    if (sender != NULL) {
+        sender->Send(rects);
+        sender->Sending().unlock();
+        count_present(rects.empty() ? 0 : 1);
     }
     if (wake)
         Wake();
+}
+
+// This thread is awake for the frame anyway: sending from here spares the main thread a
+// wake each frame. Anything that could wait for the server is left to the main thread.
+X11Presenter* SdlDisplay::_TrySend(Published& published, bigtime_t now,
+                                   std::vector<SDL_Rect>* rects) {
+    X11Presenter* presenter = published.direct;
+    // A window paces its publishing by its own clock, which may run a little ahead.
+    bigtime_t early = fFrameInterval / 4;
+    if (presenter == NULL || published.dirty.empty() ||
+        now - published.lastSent < fFrameInterval - early)
+        return NULL;
+    if (!presenter->Sending().try_lock())
+        return NULL;
+    if (!presenter->SendsAtOnce(published.dirty, fScale)) {
+        presenter->Sending().unlock();
+        return NULL;
+    }
+    const Picture& shown = published.picture;
+    PublishedPixels picture{shown.pixels.data(), shown.width, shown.height, shown.width};
+    *rects = presenter->Copy(picture, published.dirty, fScale);
+    published.dirty.clear();
+    published.lastSent = now;
+    return presenter;
 }
 
 void SdlDisplay::_SyncClipboard(bool desktopChanged) {
@@ -230,6 +263,20 @@ void SdlDisplay::_RepaintAll(uint32 window) {
     Published& published = fPublished[window];
     published.dirty.assign(
         1, IntRect(0, 0, published.picture.width - 1, published.picture.height - 1));
+}
+
+void SdlDisplay::_Direct(uint32 window, X11Presenter* presenter) {
+    X11Presenter* before;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        Published& published = fPublished[window];
+        before = published.direct;
+        published.direct = presenter;
+    }
+    // A send the window's thread began goes out before the presenter may go.
+    if (before != NULL && presenter == NULL) {
+        std::lock_guard<std::mutex> finished(before->Sending());
+    }
 }
 
 void SdlDisplay::_ApplyRequests() {
@@ -276,6 +323,7 @@ void SdlDisplay::_Apply(Request& request) {
         return;
     Native& native = it->second;
     if (request.kind == Request::kDestroy) {
+        _Direct(request.window, NULL);
         native.presenter.reset();
         if (native.window != NULL)
             SDL_DestroyWindow(native.window);
@@ -312,10 +360,13 @@ void SdlDisplay::_Apply(Request& request) {
         native.shown = true;
         native.marginStale = true;
         _RepaintAll(request.window);
+        if (native.presenter != NULL && native.presenter->OwnConnection())
+            _Direct(request.window, native.presenter.get());
         _Focus(native);
         break;
     }
     case Request::kHide:
+        _Direct(request.window, NULL);
         native.focusWanted = false;
         if (!fSystem.Hide(native.window)) {
             native.presenter.reset();
@@ -349,37 +400,85 @@ void SdlDisplay::_Apply(Request& request) {
     }
 }
 
-std::vector<SdlDisplay::Flush> SdlDisplay::_Present() {
-    std::vector<Flush> flushes;
-    for (auto& entry : fWindows) {
-        Native& native = entry.second;
-        auto published = fPublished.find(entry.first);
-        if (!native.shown || native.window == NULL || published == fPublished.end() ||
-            published->second.dirty.empty())
+std::vector<uint32> SdlDisplay::_Due(bigtime_t* timeout) {
+    std::vector<uint32> due;
+    std::lock_guard<std::mutex> guard(fMutex);
+    bigtime_t now = system_time();
+    bigtime_t wait = -1;
+    for (const auto& entry : fPublished) {
+        auto native = fWindows.find(entry.first);
+        if (entry.second.dirty.empty() || native == fWindows.end() || !native->second.shown)
             continue;
+        bigtime_t left = fRepaintNow ? 0 : fFrameInterval - (now - entry.second.lastSent);
+        if (left <= 0)
+            due.push_back(entry.first);
+        else if (wait < 0 || left < wait)
+            wait = left;
+    }
+    fRepaintNow = false;
+    bigtime_t flowing = fFrameInterval - (now - fLastPresent);
+    if (!due.empty()) {
+        fLastPresent = now;
+        // While frames keep coming the loop wakes once a frame by itself, and the windows'
+        // publishing needs to wake it no more.
+        fFramesFlowing = true;
+        flowing = fFrameInterval;
+    } else if (!fFramesFlowing || flowing <= 0) {
+        fFramesFlowing = false;
+        flowing = -1;
+    }
+    if (flowing >= 0 && (wait < 0 || flowing < wait))
+        wait = flowing;
+    *timeout = wait;
+    return due;
+}
+
+bool SdlDisplay::_Present(uint32 window) {
+    auto it = fWindows.find(window);
+    if (it == fWindows.end() || !it->second.shown || it->second.window == NULL)
+        return false;
+    Native& native = it->second;
+    X11Presenter* presenter = native.presenter.get();
+    // Waits only for a small send of the window's thread.
+    std::unique_lock<std::mutex> sending;
+    if (presenter != NULL) {
+        sending = std::unique_lock<std::mutex>(presenter->Sending());
+        presenter->Fit();
+    }
+    std::vector<SDL_Rect> rects;
+    {
+        std::lock_guard<std::mutex> guard(fMutex);
+        auto published = fPublished.find(window);
+        if (published == fPublished.end() || published->second.dirty.empty())
+            return false;
         const Picture& shown = published->second.picture;
         std::vector<IntRect>& dirty = published->second.dirty;
         PublishedPixels picture{shown.pixels.data(), shown.width, shown.height, shown.width};
-        Flush flush{native.window, native.presenter.get(), {}};
-        if (flush.presenter != NULL) {
-            flush.rects = flush.presenter->Copy(picture, dirty, fScale);
+        if (presenter != NULL) {
+            rects = presenter->Copy(picture, dirty, fScale);
         } else {
             SDL_Surface* surface = SDL_GetWindowSurface(native.window);
             if (surface == NULL)
                 fail("cannot draw in a window", SDL_GetError());
-            flush.rects = copy_to_surface(picture, dirty, fScale, surface);
+            rects = copy_to_surface(picture, dirty, fScale, surface);
             if (native.marginStale) {
                 for (const SDL_Rect& rect :
                      fill_outside(picture, fScale, native.spec.background, surface))
-                    flush.rects.push_back(rect);
+                    rects.push_back(rect);
             }
         }
         native.marginStale = false;
         dirty.clear();
-        if (!flush.rects.empty())
-            flushes.push_back(flush);
+        published->second.lastSent = system_time();
     }
-    return flushes;
+    if (rects.empty())
+        return false;
+    // Windows are destroyed on this thread only, so the handles stay good.
+    if (presenter != NULL)
+        presenter->Send(rects);
+    else
+        SDL_UpdateWindowSurfaceRects(native.window, rects.data(), static_cast<int>(rects.size()));
+    return true;
 }
 
 uint32 SdlDisplay::_KitId(uint32 sdlId) const {
@@ -445,46 +544,16 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
         _ApplyRequests();
         _SyncClipboard(false);
-        bigtime_t timeout = -1;
-        std::vector<Flush> flushes;
         // A window surface SDL has yet to make is made here, outside the lock.
         for (auto& entry : fWindows) {
             if (entry.second.shown && entry.second.window != NULL && entry.second.presenter == NULL)
                 SDL_GetWindowSurface(entry.second.window);
         }
-        {
-            std::lock_guard<std::mutex> guard(fMutex);
-            bigtime_t now = system_time();
-            bool dirty = false;
-            for (const auto& entry : fPublished) {
-                auto native = fWindows.find(entry.first);
-                dirty = dirty || (!entry.second.dirty.empty() && native != fWindows.end() &&
-                                  native->second.shown);
-            }
-            bool due = fRepaintNow || now - fLastPresent >= fFrameInterval;
-            if (dirty && due) {
-                flushes = _Present();
-                fLastPresent = now;
-                fRepaintNow = false;
-                // While frames keep coming the loop wakes once a frame by itself, and the
-                // windows' publishing needs to wake it no more.
-                fFramesFlowing = true;
-                timeout = fFrameInterval;
-            } else if (dirty || (fFramesFlowing && !due)) {
-                timeout = fFrameInterval - (now - fLastPresent);
-            } else {
-                fFramesFlowing = false;
-            }
-        }
-        // Windows are destroyed on this thread only, so the handles stay good.
-        for (const Flush& flush : flushes) {
-            if (flush.presenter != NULL)
-                flush.presenter->Send(flush.rects);
-            else
-                SDL_UpdateWindowSurfaceRects(flush.window, flush.rects.data(),
-                                             static_cast<int>(flush.rects.size()));
-        }
-        count_present(flushes.size());
+        bigtime_t timeout = -1;
+        size_t presented = 0;
+        for (uint32 window : _Due(&timeout))
+            presented += _Present(window) ? 1 : 0;
+        count_present(presented);
         if (host.TakeWork())
             return;
 

@@ -1,7 +1,8 @@
 // The real screen: one SDL window per shown BWindow. The main thread applies what the kit
-// asked of its windows, pumps SDL's events into the kit, and presents what the windows
-// published, at most once per display refresh; windows never wait for the screen, nor for
-// anything the main thread waits on.
+// asked of its windows and pumps SDL's events into the kit. What the windows publish goes to
+// the screen at most once per display refresh: on X11 a window's thread sends its small
+// updates itself when the server keeps up; the main thread presents the rest. Windows never
+// wait for the screen, nor for anything the main thread waits on.
 #ifndef SDL_DISPLAY_H
 #define SDL_DISPLAY_H
 
@@ -57,6 +58,9 @@ private:
     struct Published {
         Picture picture;
         std::vector<IntRect> dirty;
+        // The window's own thread may send through this while the window is shown.
+        X11Presenter* direct = NULL;
+        bigtime_t lastSent = 0;
     };
 
     // What the kit asked of a window, applied on the main thread in the order it came.
@@ -67,13 +71,6 @@ private:
         int32 x;
         int32 y;
         WindowSpec spec;
-    };
-
-    // Rectangles of a window's surface that wait to be sent to the screen.
-    struct Flush {
-        SDL_Window* window;
-        X11Presenter* presenter;
-        std::vector<SDL_Rect> rects;
     };
 
     // Input translated for the kit.
@@ -94,8 +91,14 @@ private:
     void _Focus(Native& native);
     // Marks the whole of a window's picture as waiting to be shown.
     void _RepaintAll(uint32 window);
-    // Called with fMutex held.
-    std::vector<Flush> _Present();
+    // Lets the window's thread send through the presenter, or no longer (NULL).
+    void _Direct(uint32 window, X11Presenter* presenter);
+    // The windows whose pictures wait and are due; sets the time until the next one is.
+    std::vector<uint32> _Due(bigtime_t* timeout);
+    // Returns whether anything went to the screen.
+    bool _Present(uint32 window);
+    // The window's own thread, with fMutex held: sends what waits if it can without waiting.
+    X11Presenter* _TrySend(Published& published, bigtime_t now, std::vector<SDL_Rect>* rects);
     void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
     // The clipboard goes both ways; SDL reads the desktop's only where no reader does.
     void _SyncClipboard(bool desktopChanged);

@@ -1,22 +1,38 @@
 #include "X11Presenter.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace BPrivate {
 
 struct X11Presenter::Handles {
     ::Display* display = NULL;
+    // The connection is the presenter's, not SDL's.
+    bool own = false;
+    // What may wait in the socket for the server to read, updates that can go at once
+    // included: the kernel's buffer for it holds several times as much.
+    long room = 0;
     ::Window window = 0;
     Visual* visual = NULL;
     int depth = 0;
     GC gc = NULL;
+    // Small updates are put through the connection's own xcb, which flushes them without
+    // reading the socket each time as Xlib does; only where the server's images are laid
+    // out as the picture is.
+    xcb_connection_t* xcb = NULL;
+    std::vector<uint8_t> packed;
     XImage* image = NULL;
     // The same pixels, shared with the server when it can: a large update then goes out
     // without being written through the socket.
@@ -74,7 +90,7 @@ static void release_pixels(::Display* display, XShmSegmentInfo* segment) {
 }
 
 // The pixel format of a window's visual, as the server lays out its images.
-static Uint32 window_format(::Display* display, const XWindowAttributes& attributes) {
+static Uint32 window_format(::Display* display, const XWindowAttributes& attributes, int* pad) {
     const Visual* visual = attributes.visual;
     if (visual == NULL || (visual->c_class != TrueColor && visual->c_class != DirectColor))
         return SDL_PIXELFORMAT_UNKNOWN;
@@ -82,8 +98,10 @@ static Uint32 window_format(::Display* display, const XWindowAttributes& attribu
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
     for (int i = 0; i < count; i++) {
-        if (formats[i].depth == attributes.depth)
+        if (formats[i].depth == attributes.depth) {
             bits = formats[i].bits_per_pixel;
+            *pad = formats[i].scanline_pad;
+        }
     }
     if (formats != NULL)
         XFree(formats);
@@ -104,16 +122,30 @@ std::unique_ptr<X11Presenter> X11Presenter::For(SDL_Window* window, rgb_color ba
     std::unique_ptr<X11Presenter> presenter(new X11Presenter);
     presenter->fX.reset(new Handles);
     Handles& x = *presenter->fX;
-    x.display = info.info.x11.display;
+    ::Display* sdl = info.info.x11.display;
     x.window = info.info.x11.window;
+    // The window must exist at the server before another connection names it.
+    XSync(sdl, False);
+    x.display = XOpenDisplay(DisplayString(sdl));
+    x.own = x.display != NULL;
+    if (!x.own)
+        x.display = sdl;
+    int buffer = 0;
+    socklen_t length = sizeof(buffer);
+    if (getsockopt(ConnectionNumber(x.display), SOL_SOCKET, SO_SNDBUF, &buffer, &length) == 0)
+        x.room = buffer / 4;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(x.display, x.window, &attributes) == 0)
         return NULL;
-    presenter->fFormat = window_format(x.display, attributes);
+    int pad = 0;
+    presenter->fFormat = window_format(x.display, attributes, &pad);
     if (presenter->fFormat == SDL_PIXELFORMAT_UNKNOWN)
         return NULL;
     x.visual = attributes.visual;
     x.depth = attributes.depth;
+    int order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    if (x.own && ImageByteOrder(x.display) == order && pad == 32)
+        x.xcb = XGetXCBConnection(x.display);
     XGCValues values;
     values.graphics_exposures = False;
     x.gc = XCreateGC(x.display, x.window, GCGraphicsExposures, &values);
@@ -124,19 +156,23 @@ std::unique_ptr<X11Presenter> X11Presenter::For(SDL_Window* window, rgb_color ba
                              SDL_MapRGB(format, background.red, background.green, background.blue));
         SDL_FreeFormat(format);
     }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    if (x.gc == NULL || !presenter->_Fit(width, height))
+    if (x.gc == NULL || !presenter->Fit())
         return NULL;
     return presenter;
 }
 
 X11Presenter::~X11Presenter() {
-    if (fX != NULL) {
-        _Release();
-        if (fX->gc != NULL)
-            XFreeGC(fX->display, fX->gc);
-    }
+    if (fX == NULL || fX->display == NULL)
+        return;
+    _Release();
+    if (fX->gc != NULL)
+        XFreeGC(fX->display, fX->gc);
+    if (fX->own)
+        XCloseDisplay(fX->display);
+}
+
+bool X11Presenter::OwnConnection() const {
+    return fX->own;
 }
 
 void X11Presenter::_Release() {
@@ -154,8 +190,10 @@ void X11Presenter::_Release() {
     release_pixels(fX->display, &fX->segment);
 }
 
-// Makes the picture as large as the window; a new one starts white.
-bool X11Presenter::_Fit(int width, int height) {
+// A new picture starts white.
+bool X11Presenter::Fit() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(fWindow, &width, &height);
     if (fPicture != NULL && fPicture->w == width && fPicture->h == height)
         return true;
     _Release();
@@ -192,11 +230,26 @@ bool X11Presenter::_Fit(int width, int height) {
 
 std::vector<SDL_Rect> X11Presenter::Copy(const PublishedPixels& from,
                                          const std::vector<IntRect>& changed, int32 scale) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(fWindow, &width, &height);
-    if (!_Fit(width, height))
+    if (fPicture == NULL)
         return std::vector<SDL_Rect>();
     return copy_to_surface(from, changed, scale, fPicture);
+}
+
+bool X11Presenter::SendsAtOnce(const std::vector<IntRect>& changed, int32 scale) const {
+    if (fX->image == NULL)
+        return false;
+    long bytes = 0;
+    for (const IntRect& r : changed)
+        bytes += static_cast<long>(r.Width()) * r.Height() * scale * scale;
+    bytes *= SDL_BYTESPERPIXEL(fFormat);
+    int queued = 0;
+    if (bytes >= kSharedBytes || ioctl(ConnectionNumber(fX->display), SIOCOUTQ, &queued) != 0)
+        return false;
+    return queued + bytes < fX->room;
+}
+
+void X11Presenter::Sync() {
+    XSync(fX->display, False);
 }
 
 void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
@@ -214,10 +267,37 @@ void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
         XSync(fX->display, False);
         return;
     }
-    for (const SDL_Rect& r : rects)
-        XPutImage(fX->display, fX->window, fX->gc, fX->image, r.x, r.y, r.x, r.y,
-                  static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
-    XFlush(fX->display);
+    // Xlib splits what is too long for one request.
+    if (fX->xcb == NULL || bytes >= kSharedBytes) {
+        for (const SDL_Rect& r : rects)
+            XPutImage(fX->display, fX->window, fX->gc, fX->image, r.x, r.y, r.x, r.y,
+                      static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        XFlush(fX->display);
+        return;
+    }
+    int bytesPerPixel = SDL_BYTESPERPIXEL(fFormat);
+    for (const SDL_Rect& r : rects) {
+        // Rows padded to 32 bits, as the server reads them.
+        size_t row = static_cast<size_t>(r.w * bytesPerPixel);
+        size_t padded = (row + 3) & ~static_cast<size_t>(3);
+        fX->packed.resize(padded * static_cast<size_t>(r.h));
+        const uint8_t* from = static_cast<const uint8_t*>(fPicture->pixels);
+        for (int y = 0; y < r.h; y++)
+            memcpy(&fX->packed[padded * static_cast<size_t>(y)],
+                   from + static_cast<size_t>(r.y + y) * static_cast<size_t>(fPicture->pitch) +
+                       static_cast<size_t>(r.x * bytesPerPixel),
+                   row);
+        xcb_put_image(fX->xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(fX->window),
+                      static_cast<xcb_gcontext_t>(XGContextFromGC(fX->gc)),
+                      static_cast<uint16_t>(r.w), static_cast<uint16_t>(r.h),
+                      static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 0,
+                      static_cast<uint8_t>(fX->depth), static_cast<uint32_t>(fX->packed.size()),
+                      fX->packed.data());
+    }
+    // What the server answers to these is only ever an error, which nobody reads.
+    while (xcb_generic_event_t* ignored = xcb_poll_for_queued_event(fX->xcb))
+        free(ignored);
+    xcb_flush(fX->xcb);
 }
 
 } // namespace BPrivate

@@ -2,6 +2,8 @@
 // kept in the window's own pixel format, and each frame's changed rectangles are sent with
 // XPutImage and flushed, where SDL's window surface would wait for a round trip each time.
 // Large updates go through memory shared with a local server instead, with one round trip.
+// It sends on a connection of its own where it can get one, so that the window's own thread
+// may send its small updates itself, between the main thread's sends, in one order.
 #ifndef X11_PRESENTER_H
 #define X11_PRESENTER_H
 
@@ -12,6 +14,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace BPrivate {
@@ -26,19 +29,32 @@ public:
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
 
+    // Whether threads besides the main one may send: the connection is the presenter's own.
+    bool OwnConnection() const;
+    // Held by whoever copies or sends, so that the updates reach the server in the order
+    // they were copied. A thread that may not wait for the server only tries it.
+    std::mutex& Sending() { return fSending; }
+
+    // The main thread: makes the picture as large as the window is now.
+    bool Fit();
     // Copies the changed rectangles into the window's picture; returns what to send.
     std::vector<SDL_Rect> Copy(const PublishedPixels& from, const std::vector<IntRect>& changed,
                                int32 scale);
-    // Sends rectangles of the picture to the server, without waiting for it.
+    // Whether Send of these rectangles returns without waiting for the server: they are
+    // few pixels, and the server has read nearly all it was sent before.
+    bool SendsAtOnce(const std::vector<IntRect>& changed, int32 scale) const;
+    // Sends rectangles of the picture to the server; only a large update waits for it.
     void Send(const std::vector<SDL_Rect>& rects);
+    // Waits until the server has handled everything sent.
+    void Sync();
 
 private:
     X11Presenter() = default;
-    bool _Fit(int width, int height);
     void _Release();
 
     struct Handles;
     std::unique_ptr<Handles> fX;
+    std::mutex fSending;
     SDL_Window* fWindow = NULL;
     Uint32 fFormat = SDL_PIXELFORMAT_UNKNOWN;
     SDL_Surface* fPicture = NULL;
