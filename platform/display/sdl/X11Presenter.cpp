@@ -278,14 +278,14 @@ void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
     int bytesPerPixel = SDL_BYTESPERPIXEL(fFormat);
     for (const SDL_Rect& r : rects) {
         // Rows padded to 32 bits, as the server reads them.
-        size_t row = static_cast<size_t>(r.w * bytesPerPixel);
+        size_t row = static_cast<size_t>(r.w) * static_cast<size_t>(bytesPerPixel);
         size_t padded = (row + 3) & ~static_cast<size_t>(3);
         fX->packed.resize(padded * static_cast<size_t>(r.h));
         const uint8_t* from = static_cast<const uint8_t*>(fPicture->pixels);
         for (int y = 0; y < r.h; y++)
             memcpy(&fX->packed[padded * static_cast<size_t>(y)],
                    from + static_cast<size_t>(r.y + y) * static_cast<size_t>(fPicture->pitch) +
-                       static_cast<size_t>(r.x * bytesPerPixel),
+                       static_cast<size_t>(r.x) * static_cast<size_t>(bytesPerPixel),
                    row);
         xcb_put_image(fX->xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(fX->window),
                       static_cast<xcb_gcontext_t>(XGContextFromGC(fX->gc)),
