@@ -1,14 +1,16 @@
-"""The browser version's figures, in the benchmarks' format: ticks and their intervals inside
-games (from the measuring page, served by a plain static server and isolated by its service
-worker), the whole browser's CPU while the games run against the browser's floor measured in
-the same run (a page whose worker wakes 1000 times a second and whose canvas changes about
-300 pixels a frame), the time from opening the game's page to its first window drawn, and
-the size of what the page loads.
+"""The browser version's figures, in the benchmarks' format, for headless Chromium and headless
+Firefox ESR: ticks and their intervals inside games (from the measuring page, served by a
+plain static server and isolated by its service worker), and the whole browser's CPU with the
+game's page idle and while the games run, beside what the browser costs with a still page and
+with two floors measured in the same run: a page whose worker wakes 1000 times a second, and
+that page with a canvas changing about 300 pixels a frame. Then, in Chromium, the time from
+opening the game's page to its first window drawn, and the size of what the page loads.
 
 Usage: bench_page.py BENCH_SITE GAME_SITE"""
 
 import os
 import statistics
+import subprocess
 import sys
 import time
 
@@ -16,18 +18,42 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
 
-from browser import Page, wait_for  # noqa: E402
+from browser import FirefoxPage, Page, chromium, firefox, wait_for  # noqa: E402
 
 STARTUP_RUNS = 5
 PLAY_DEADLINE = 120.0
 FLOOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "floor")
-FLOOR_SECONDS = 10.0
-# The game's page may cost this much more than the floor.
-FLOOR_RATIO = 1.3
+MEASURE_SECONDS = 10.0
+# A page's own start is left out of what it costs.
+SETTLE_SECONDS = 2.0
+# Seconds a fresh browser is left on its blank page before the page is opened, so that its
+# own start-up work is left out too: Firefox's, on a fresh profile, lasts about 20 s.
+WARM_UP = {"Chromium": 2.0, "Firefox ESR": 20.0}
+# The targets: the idle game's page, in % of one core, and the games against floor B.
+IDLE_TARGET = 1.0
+FLOOR_RATIO = 0.9
+WAKING = "window.floor && window.floor.ticks() > 1000"
+COUNTS = "[window.floor.ticks(), window.floor.frames]"
+
+# The pages measured around the games, each in a fresh browser: their order before the games,
+# reversed after, so that a load that comes and goes weighs on all alike. Each is its site
+# (None: the game's), its path there, what shows it ready, and its counts of the floor's
+# wakes and frames, if any.
+AROUND = [
+    ("floor B", FLOOR, "", WAKING, COUNTS),
+    ("floor A", FLOOR, "wakes.html", WAKING, COUNTS),
+    ("still", FLOOR, "still.html", "document.readyState === 'complete'", None),
+    ("idle", None, "", "window.varnok && window.varnok.firstFrame", None),
+]
 
 
 def info(name, value, unit):
     print("  %-58s %10.3f %-5s" % (name, value, unit))
+
+
+def judged(name, value, unit, target):
+    print("  %-58s %10.3f %-5s target <= %g %-5s %s" % (
+        name, value, unit, target, unit, "PASS" if value <= target else "MISS"))
 
 
 def tree_cpu_seconds(root):
@@ -58,28 +84,31 @@ def console_has(page, text):
     return any(line.startswith(text) for line in page.console())
 
 
-def floor():
-    """The whole browser's CPU, in % of one core, while the floor page runs."""
-    page = Page(FLOOR)
+def page_cpu(browser, warm_up, site, path, ready, counts):
+    """The whole browser's CPU, in % of one core, and the page's counts per second, over
+    MEASURE_SECONDS once the page is ready and the browser has settled."""
+    page = browser(site)
     try:
-        page.open()
-        wait_for(lambda: page.evaluate("window.floor && window.floor.ticks() > 1000"),
-                 "the floor's worker to wake")
+        time.sleep(warm_up)
+        page.open(path)
+        wait_for(lambda: page.evaluate(ready), "the page %s ready" % (path or "/"))
+        time.sleep(SETTLE_SECONDS)
+        counts0 = page.evaluate(counts) if counts else []
         cpu0, wall0 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
-        ticks0 = page.evaluate("window.floor.ticks()")
-        time.sleep(FLOOR_SECONDS)
+        time.sleep(MEASURE_SECONDS)
         cpu1, wall1 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
-        ticks = (page.evaluate("window.floor.ticks()") - ticks0) / (wall1 - wall0)
+        counts1 = page.evaluate(counts) if counts else []
     finally:
         page.close()
-    info("floor: its worker's wakes per second", ticks, "/s")
-    return 100 * (cpu1 - cpu0) / (wall1 - wall0)
+    wall = wall1 - wall0
+    return 100 * (cpu1 - cpu0) / wall, [(b - a) / wall for a, b in zip(counts0, counts1)]
 
 
-def play(site):
+def play(browser, warm_up, site):
     """Prints the measuring page's figures; returns the whole browser's CPU while they ran."""
-    page = Page(site, plain=True)
+    page = browser(site, plain=True)
     try:
+        time.sleep(warm_up)
         page.open()
         wait_for(lambda: console_has(page, "= web.playing"), "the first counted game",
                  deadline=PLAY_DEADLINE)
@@ -98,20 +127,42 @@ def play(site):
     return 100 * (cpu1 - cpu0) / (wall1 - wall0)
 
 
-def cost(site):
-    """The game's CPU between two measures of the floor, and their ratio."""
-    before = floor()
-    playing = play(site)
-    after = floor()
-    base = (before + after) / 2
-    print("The whole browser's CPU, of one core:")
-    info("the floor: 1000 wakes a second, 300 pixels a frame (mean)", base, "%")
-    info("the floor, before and after the games: spread", abs(before - after), "%")
+def cost(browser, warm_up, bench_site, game_site):
+    """The games' CPU amid the pages around them, and the ratios with their targets."""
+    taken = {}
+
+    def around(order):
+        for name, site, path, ready, counts in order:
+            taken.setdefault(name, []).append(
+                page_cpu(browser, warm_up, site or game_site, path, ready, counts))
+
+    around(AROUND)
+    playing = play(browser, warm_up, bench_site)
+    around(reversed(AROUND))
+
+    def mean(name):
+        return statistics.mean(cpu for cpu, _ in taken[name])
+
+    def spread(name):
+        return abs(taken[name][0][0] - taken[name][1][0])
+
+    def rate(name, which):
+        return statistics.mean(counts[which] for _, counts in taken[name])
+
+    print("The whole browser's CPU, of one core (the mean of a measure before and one after "
+          "the games):")
+    info("a still page, nothing running", mean("still"), "%")
+    info("floor A: a worker waking 1000 times a second", mean("floor A"), "%")
+    info("floor A, before and after the games: spread", spread("floor A"), "%")
+    info("floor A: its worker's wakes per second", rate("floor A", 0), "/s")
+    info("floor B: floor A and 300 pixels a frame", mean("floor B"), "%")
+    info("floor B, before and after the games: spread", spread("floor B"), "%")
+    info("floor B: its worker's wakes per second", rate("floor B", 0), "/s")
+    info("floor B: its frames per second", rate("floor B", 1), "/s")
     info("while games run", playing, "%")
-    ratio = playing / base
-    print("  %-58s %10.3f %-5s target <= %g x     %s" % (
-        "games against the floor", ratio, "x", FLOOR_RATIO,
-        "PASS" if ratio <= FLOOR_RATIO else "MISS"))
+    judged("the game's page idle, its window drawn", mean("idle"), "%", IDLE_TARGET)
+    judged("games against floor B", playing / mean("floor B"), "x", FLOOR_RATIO)
+    info("games against floor A", playing / mean("floor A"), "x")
 
 
 def startup(site):
@@ -125,7 +176,8 @@ def startup(site):
         finally:
             page.close()
     times.sort()
-    print("The game's page, %d loads in a fresh browser each:" % STARTUP_RUNS)
+    print("The game's page in headless Chromium, %d loads in a fresh browser each:"
+          % STARTUP_RUNS)
     info("page opened to the first window drawn, median", statistics.median(times), "ms")
     info("page opened to the first window drawn, fastest", times[0], "ms")
     info("page opened to the first window drawn, slowest", times[-1], "ms")
@@ -146,14 +198,39 @@ def size(site):
     info("all of it (sent %.1f KB with br)" % (packed / 1000), total / 1000, "KB")
 
 
+def version(program):
+    return subprocess.run([program, "--version"], capture_output=True, text=True,
+                          timeout=60).stdout.strip().split(" built on")[0]
+
+
+def measured(name, browser, program, bench_site, game_site):
+    """The browser's section; False when the browser could not run."""
+    print("In headless %s (%s), each page in a fresh browser left %g s to start:"
+          % (name, version(program), WARM_UP[name]))
+    try:
+        cost(browser, WARM_UP[name], bench_site, game_site)
+    except (AssertionError, RuntimeError, OSError, StopIteration) as error:
+        print("!! headless %s could not run the pages: %s" % (name, error))
+        return False
+    return True
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
-    cost(sys.argv[1])
-    startup(sys.argv[2])
-    size(sys.argv[2])
-    return 0
+    bench_site, game_site = sys.argv[1:]
+    ran = measured("Chromium", Page, chromium(), bench_site, game_site)
+    if ran:
+        startup(game_site)
+    size(game_site)
+    try:
+        program = firefox()
+    except RuntimeError:
+        print("In headless Firefox ESR: not installed (scripts/install-deps web), not measured")
+    else:
+        ran = measured("Firefox ESR", FirefoxPage, program, bench_site, game_site) and ran
+    return 0 if ran else 1
 
 
 if __name__ == "__main__":

@@ -329,22 +329,22 @@ class FirefoxPage(BrowserPage):
     """Headless Firefox ESR over WebDriver BiDi, which it serves itself on
     --remote-debugging-port (Debian has no separate driver)."""
 
-    def __init__(self, site, width=1024, height=768):
+    def __init__(self, site, width=1024, height=768, plain=False):
         self.server = self.browser = self.socket = None
         self.profile = tempfile.mkdtemp(prefix="varnok-firefox-")
         self.next_id = 0
         self.logs = []
         try:
-            self._start(site, width, height)
+            self._start(site, width, height, plain)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, site, width, height):
+    def _start(self, site, width, height, plain):
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
             for name, value in FIREFOX_PREFS.items():
                 prefs.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
-        self.server, self.url = serve(site)
+        self.server, self.url = serve(site, plain)
         self.browser, endpoint = launch(
             [firefox(), "--headless", "--no-remote", "--profile", self.profile,
              "--width=%d" % width, "--height=%d" % height, "--remote-debugging-port", "0",
@@ -355,6 +355,9 @@ class FirefoxPage(BrowserPage):
         self.call("session.new", capabilities={})
         self.call("session.subscribe", events=["log.entryAdded"])
         self.context = self.call("browsingContext.getTree")["contexts"][0]["context"]
+
+    def browser_pid(self):
+        return self.browser.pid
 
     @staticmethod
     def failure(message):

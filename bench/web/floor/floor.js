@@ -6,12 +6,16 @@
   const pixels = new Uint8Array(shared, 8);
   const worker = new Worker("worker.js");
   worker.postMessage(shared);
-  const context = document.getElementById("arena").getContext("2d", { willReadFrequently: true });
+  window.floor = { frames: 0, ticks: () => Atomics.load(ticks, 1) };
+  // Without a canvas the page is the worker's waking alone.
+  const canvas = document.getElementById("arena");
+  if (!canvas)
+    return;
+  const context = canvas.getContext("2d", { willReadFrequently: true });
   context.fillStyle = "#ffffff";
   context.fillRect(0, 0, 601, 441);
   const colours = [[0, 0, 255], [255, 0, 255], [255, 127, 0], [0, 255, 0]];
   let step = 0;
-  window.floor = { frames: 0, ticks: () => Atomics.load(ticks, 1) };
 
   // Four strips of 5 by 15 pixels, one per trail, each a step further at every frame.
   function frame() {
