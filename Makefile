@@ -74,7 +74,7 @@ leaks: build
 # The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's and
 # Windows' sources are checked against their builds' compile commands), and the Python of the
 # tests.
-lint: configure web-configure windows-configure
+lint: build web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@! git grep -n '#include .*display/' -- platform/app platform/interface platform/support || \
 		{ echo "lint: the kit includes a display's header"; false; }
