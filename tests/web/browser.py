@@ -58,7 +58,7 @@ def chromium():
 
 
 class Picture:
-    """A canvas read back with getImageData: RGBA rows."""
+    """A canvas read back: RGBA rows."""
 
     def __init__(self, width, height, rgba):
         self.width, self.height, self.rgba = width, height, rgba
@@ -145,26 +145,32 @@ class BrowserPage:
     def status(self):
         return self.evaluate("window.varnok ? JSON.stringify(window.varnok) : null")
 
+    # The page reads a window's canvas where it is drawn, on the page or in its compositing
+    # worker (window.varnok.pixels): its size and the RGBA bytes of some of its rows.
     def canvas(self, title):
         """The canvas's size and whether it is shown, or None when there is no such canvas."""
-        return self.evaluate("""(() => {
+        return self.evaluate("""(async () => {
             const c = document.querySelector('canvas[data-window=%s]');
             if (!c) return null;
             const box = c.getBoundingClientRect();
-            return {width: c.width, height: c.height, left: box.left, top: box.top,
+            const p = await window.varnok.pixels(c, 0, 0);
+            if (!p) return null;
+            return {width: p.width, height: p.height, left: box.left, top: box.top,
                     right: box.right, bottom: box.bottom,
                     shown: c.offsetParent !== null && getComputedStyle(c).visibility !== 'hidden'};
         })()""" % json.dumps(title))
 
     def picture(self, title):
-        data = self.evaluate("""(() => {
+        data = self.evaluate("""(async () => {
             const c = document.querySelector('canvas[data-window=%s]');
             if (!c) return null;
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const p = await window.varnok.pixels(c);
+            if (!p) return null;
+            const d = p.data;
             let s = '';
             for (let i = 0; i < d.length; i += 0x8000)
                 s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-            return [c.width, c.height, btoa(s)];
+            return [p.width, p.height, btoa(s)];
         })()""" % json.dumps(title))
         if data is None:
             return None
@@ -173,12 +179,12 @@ class BrowserPage:
     def digest(self, title, top=0):
         """A checksum of the canvas's rows from `top` (in game pixels) down, computed in the
         page: cheap to poll at any scale."""
-        return self.evaluate("""(() => {
+        return self.evaluate("""(async () => {
             const c = document.querySelector('canvas[data-window=%s]');
             if (!c) return null;
-            const from = %d * window.varnok.scale;
-            const d = new Uint32Array(c.getContext('2d')
-                .getImageData(0, from, c.width, c.height - from).data.buffer);
+            const p = await window.varnok.pixels(c, %d * window.varnok.scale);
+            if (!p) return null;
+            const d = new Uint32Array(p.data.buffer);
             let h = 0;
             for (let i = 0; i < d.length; i++) h = (Math.imul(h, 31) + d[i]) | 0;
             return h;

@@ -1,6 +1,7 @@
 """The browser version in headless Chromium, driven over the DevTools protocol, and in
-headless Firefox ESR over WebDriver BiDi: the page is isolated, each window is a canvas read
-back with getImageData, games draw where they belong at every zoom, the settings window
+headless Firefox ESR over WebDriver BiDi: the page is isolated, each window is a canvas drawn
+by the compositing worker (or by the page, in a browser without canvases for workers) and
+read back through the page, games draw where they belong at every zoom, the settings window
 blocks the game and takes a key, the ways out end the program, a phone can reach and steer
 the game, title bars stay in reach, a plain static host and no network at all still run it,
 a broken site says what is wrong, and the page asks for frames only while it draws.
@@ -82,14 +83,17 @@ def region(picture, left, top, right, bottom):
 class PageTest(unittest.TestCase):
     maxDiff = 2000
 
-    def start(self):
-        """A server and browser of the test's own, the page loaded and the game shown."""
+    def start(self, script=None):
+        """A server and browser of the test's own, the page loaded (after `script`, run before
+        the page's own) and the game shown."""
         self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
         page = Page(SITE)
         self.addCleanup(page.close)
         self.addCleanup(self.keep_console, page)
+        if script is not None:
+            page.call("Page.addScriptToEvaluateOnNewDocument", source=script)
         page.open()
         wait_for(lambda: page.canvas(GAME), "the game's canvas")
         wait_for(lambda: self.idle(page.picture(GAME)), "the idle game window to be drawn")
@@ -154,6 +158,8 @@ class PageTest(unittest.TestCase):
     def test_page_is_isolated_and_shows_the_game(self):
         page = self.start()
         self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        self.assertEqual(page.evaluate("window.varnok.compositing"), "worker",
+                         "the windows are not drawn by the compositing worker")
         canvas = page.canvas(GAME)
         self.assertEqual((canvas["width"], canvas["height"]), (601, 441), "game canvas size")
         self.assertEqual((canvas["left"], canvas["top"]), GAME_AT, "game content's place")
@@ -415,14 +421,15 @@ class PageTest(unittest.TestCase):
         page.evaluate("window.scrollTo(0, 0)")
 
         def blue_pixels():
-            return set(page.evaluate("""(() => {
+            return set(page.evaluate("""(async () => {
                 const c = document.querySelector('canvas[data-window="Varnok!"]');
                 const s = window.varnok.scale;
-                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                const p = await window.varnok.pixels(c);
+                const d = p.data;
                 const found = [];
-                for (let y = %d * s; y < c.height; y += s)
-                    for (let x = 0; x < c.width; x += s) {
-                        const i = (y * c.width + x) * 4;
+                for (let y = %d * s; y < p.height; y += s)
+                    for (let x = 0; x < p.width; x += s) {
+                        const i = (y * p.width + x) * 4;
                         if (d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 255)
                             found.push(x / s * 1000 + y / s);
                     }
@@ -606,6 +613,17 @@ class PageTest(unittest.TestCase):
         page.mouse("mouseMoved", bar[0] + 20, bar[1] + 20, buttons=1)
         page.mouse("mouseReleased", bar[0] + 20, bar[1] + 20)
 
+    def test_without_canvases_for_workers_the_page_draws_and_idles(self):
+        page = self.start("delete HTMLCanvasElement.prototype.transferControlToOffscreen")
+        self.assertEqual(page.evaluate("window.varnok.compositing"), "page")
+        before = page.digest(GAME, VIEW_TOP)
+        page.key("n", "KeyN", ALT)
+        self.assert_game_drawn(self.settled(page, "page-drawn", before), "the page's own game")
+        frames = page.evaluate("window.varnok.frames")
+        time.sleep(1.0)
+        self.assertEqual(page.evaluate("window.varnok.frames"), frames,
+                         "the idle page keeps asking for animation frames")
+
     def test_firefox_loads_the_page_and_plays(self):
         self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
         os.makedirs(self.shots, exist_ok=True)
@@ -614,6 +632,8 @@ class PageTest(unittest.TestCase):
         page.open()
         wait_for(lambda: self.idle(page.picture(GAME)), "the game window drawn")
         self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+        self.assertEqual(page.evaluate("window.varnok.compositing"), "worker",
+                         "Firefox's windows are not drawn by the compositing worker")
         before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", ALT)
         self.assert_game_drawn(self.settled(page, None, before), "Firefox's game")

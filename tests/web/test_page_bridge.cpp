@@ -1,7 +1,8 @@
 // What the page takes from the program: only the rectangles that changed, as RGBA, for
 // windows it was told of; the requests in order as one JSON array; after the program
-// ended, nothing but the word that it did; and a page that stopped asking for frames is
-// woken once by whatever comes next.
+// ended, nothing but the word that it did; and a loop of the page that stopped asking for
+// frames is woken once by the next news of its own kind, whether the requests and the
+// pixels have a loop each or share one.
 #include "display/web/PageBridge.h"
 #include "display/web/PageRequest.h"
 
@@ -9,7 +10,7 @@
 
 #include <functional>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 using BPrivate::IntRect;
@@ -40,8 +41,10 @@ std::vector<uint8> FirstPixel(const PageBridge::Frame& frame, size_t piece) {
 }
 
 int gWakes = 0;
-void CountWake() {
+uint32 gWoken = 0;
+void CountWake(uint32 news) {
     gWakes++;
+    gWoken |= news;
 }
 
 class PageBridgeTest : public ::testing::Test {
@@ -144,33 +147,38 @@ TEST_F(PageBridgeTest, InputWaitsForTheApplicationInOrder) {
     EXPECT_EQ(input[1].key, "b");
 }
 
-TEST_F(PageBridgeTest, ASleepingPageIsWokenOnceByWhatComesNext) {
+TEST_F(PageBridgeTest, ASleepingLoopIsWokenOnceByItsOwnNews) {
+    const uint32 kRequests = PageBridge::kRequests, kPixels = PageBridge::kPixels;
     bridge.SetWaker(&CountWake);
-    bridge.AddWindow(1);
     Pixels pixels(4, 4);
-    gWakes = 0;
-    bridge.Publish(1, pixels.surface, {IntRect(0, 0, 3, 3)});
-    EXPECT_EQ(gWakes, 0) << "a page that still asks for frames is woken";
-    EXPECT_FALSE(bridge.Sleep()) << "the page sleeps with a picture waiting";
-    bridge.TakeFrame();
-    ASSERT_TRUE(bridge.Sleep());
-
-    // Each kind of news wakes the sleeping page, once until it sleeps again.
-    const std::vector<std::pair<const char*, std::function<void()>>> news = {
-        {"a picture", [&] { bridge.Publish(1, pixels.surface, {IntRect(1, 1, 1, 1)}); }},
-        {"a request", [&] { bridge.Request(BPrivate::window_request("raise", 1)); }},
-        {"a repaint", [&] { bridge.Repaint(1); }},
-        {"the end", [&] { bridge.Close(); }},
+    const std::vector<std::tuple<const char*, uint32, std::function<void()>>> news = {
+        {"a picture", kPixels, [&] { bridge.Publish(1, pixels.surface, {IntRect(1, 1, 1, 1)}); }},
+        {"a request", kRequests, [&] { bridge.Request(BPrivate::window_request("raise", 1)); }},
+        {"a repaint", kPixels, [&] { bridge.Repaint(1); }},
+        {"the end", kRequests, [&] { bridge.Close(); }},
     };
-    for (const auto& [what, deliver] : news) {
-        gWakes = 0;
-        deliver();
-        deliver();
-        EXPECT_EQ(gWakes, 1) << what;
-        EXPECT_FALSE(bridge.Sleep()) << what << " is still waiting for the page";
-        bridge.TakeRequests();
-        bridge.TakeFrame();
-        EXPECT_TRUE(bridge.Sleep()) << "after " << what;
+    // The compositing worker takes the pixels and the page's thread the requests, or the
+    // page's thread takes both.
+    const std::vector<std::vector<uint32>> loops = {{kRequests, kPixels}, {kRequests | kPixels}};
+    for (const std::vector<uint32>& sleepers : loops) {
+        bridge.Open();
+        bridge.AddWindow(1);
+        for (const auto& [what, kind, deliver] : news) {
+            for (uint32 loop : sleepers)
+                ASSERT_TRUE(bridge.Sleep(loop)) << "before " << what;
+            gWakes = 0;
+            gWoken = 0;
+            // The second finds its loop awake.
+            deliver();
+            deliver();
+            EXPECT_EQ(gWakes, 1) << what;
+            EXPECT_EQ(gWoken, kind) << what;
+            EXPECT_FALSE(bridge.Sleep(kind)) << what << " is still waiting for its loop";
+            EXPECT_TRUE(bridge.Sleep(kind ^ (kRequests | kPixels)))
+                << what << " keeps the other loop awake";
+            bridge.TakeRequests();
+            bridge.TakeFrame();
+        }
     }
     bridge.SetWaker(nullptr);
 }

@@ -5,9 +5,9 @@
 namespace BPrivate {
 
 // Outside the lock: the page's wake may run at once on this thread.
-static void wake(PageBridge::Waker waker) {
+static void wake(PageBridge::Waker waker, uint32 news) {
     if (waker != nullptr)
-        waker();
+        waker(news);
 }
 
 PageBridge& PageBridge::Get() {
@@ -36,9 +36,9 @@ void PageBridge::Close() {
         if (!fRequests.empty())
             fRequests += ',';
         fRequests += "{\"op\":\"ended\"}";
-        waker = _TakeSleeper();
+        waker = _TakeSleeper(kRequests);
     }
-    wake(waker);
+    wake(waker, kRequests);
 }
 
 void PageBridge::Request(const std::string& json) {
@@ -48,9 +48,9 @@ void PageBridge::Request(const std::string& json) {
         if (!fRequests.empty())
             fRequests += ',';
         fRequests += json;
-        waker = _TakeSleeper();
+        waker = _TakeSleeper(kRequests);
     }
-    wake(waker);
+    wake(waker, kRequests);
 }
 
 void PageBridge::AddWindow(uint32 window) {
@@ -70,10 +70,10 @@ void PageBridge::Repaint(uint32 window) {
         auto it = fPictures.find(window);
         if (it != fPictures.end() && it->second.width > 0) {
             it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
-            waker = _TakeSleeper();
+            waker = _TakeSleeper(kPixels);
         }
     }
-    wake(waker);
+    wake(waker, kPixels);
 }
 
 void PageBridge::Publish(uint32 window, const Surface& surface,
@@ -83,7 +83,7 @@ void PageBridge::Publish(uint32 window, const Surface& surface,
         std::lock_guard<std::mutex> guard(fMutex);
         waker = _Store(window, surface, changed);
     }
-    wake(waker);
+    wake(waker, kPixels);
 }
 
 PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
@@ -119,7 +119,7 @@ PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
         }
         add_area(picture.dirty, rect, 32);
     }
-    return picture.dirty.empty() ? nullptr : _TakeSleeper();
+    return picture.dirty.empty() ? nullptr : _TakeSleeper(kPixels);
 }
 
 std::vector<BrowserEvent> PageBridge::WaitForInput() {
@@ -180,15 +180,17 @@ const PageBridge::Frame& PageBridge::TakeFrame() {
     return fFrame;
 }
 
-bool PageBridge::Sleep() {
+bool PageBridge::Sleep(uint32 news) {
     std::lock_guard<std::mutex> guard(fMutex);
-    if (!fRequests.empty())
+    if ((news & kRequests) != 0 && !fRequests.empty())
         return false;
-    for (const auto& entry : fPictures) {
-        if (!entry.second.dirty.empty())
-            return false;
+    if ((news & kPixels) != 0) {
+        for (const auto& entry : fPictures) {
+            if (!entry.second.dirty.empty())
+                return false;
+        }
     }
-    fPageSleeps = true;
+    fAsleep |= news;
     return true;
 }
 
@@ -197,9 +199,9 @@ void PageBridge::SetWaker(Waker waker) {
     fWaker = waker;
 }
 
-PageBridge::Waker PageBridge::_TakeSleeper() {
-    Waker waker = fPageSleeps ? fWaker : nullptr;
-    fPageSleeps = false;
+PageBridge::Waker PageBridge::_TakeSleeper(uint32 news) {
+    Waker waker = (fAsleep & news) != 0 ? fWaker : nullptr;
+    fAsleep &= ~news;
     return waker;
 }
 

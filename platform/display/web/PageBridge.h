@@ -1,6 +1,7 @@
 // What the program and the page share. The program's threads queue what the page must do
 // with its windows and publish pixels; the page's own thread queues raw input and, once an
-// animation frame, takes the window requests and the changed rectangles. It outlives the
+// animation frame, takes the window requests; the compositing worker (or, where there is
+// none, the page's thread in the same frame) takes the changed rectangles. It outlives the
 // display: once the display has gone, the page's calls find nothing to do.
 #ifndef PAGE_BRIDGE_H
 #define PAGE_BRIDGE_H
@@ -57,16 +58,19 @@ public:
         std::vector<uint8> rgba;
     };
     const Frame& TakeFrame();
-    // The page stops asking for animation frames when this returns true: nothing was
-    // waiting for it. The next request or picture then calls the waker, once.
-    bool Sleep();
-    // Called outside the bridge's lock, on the thread that has something for a sleeping page.
-    using Waker = void (*)();
+    // The news a loop of the page takes: requests, pixels, or both in one loop.
+    enum : uint32 { kRequests = 1, kPixels = 2 };
+    // The loop that takes `news` stops asking for animation frames when this returns true:
+    // none of it was waiting. The next of each kind then calls the waker with that kind, once.
+    bool Sleep(uint32 news);
+    // Called outside the bridge's lock, on the thread that has news for a sleeping loop.
+    using Waker = void (*)(uint32 news);
     void SetWaker(Waker waker);
 
 private:
-    // Under the lock: the waker to call if the page sleeps, which it then no longer does.
-    Waker _TakeSleeper();
+    // Under the lock: the waker to call if the loop of `news` sleeps, which it then no
+    // longer does.
+    Waker _TakeSleeper(uint32 news);
     Waker _Store(uint32 window, const Surface& surface, const std::vector<IntRect>& changed);
 
     struct Picture {
@@ -80,7 +84,8 @@ private:
     std::condition_variable fSignal;
     bool fOpen = false;
     bool fWoken = false;
-    bool fPageSleeps = false;
+    // The news whose loops sleep.
+    uint32 fAsleep = 0;
     Waker fWaker = nullptr;
     std::vector<BrowserEvent> fInput;
     std::string fRequests;

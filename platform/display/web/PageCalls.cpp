@@ -1,21 +1,33 @@
-// The functions the page's script calls on its own thread: raw input in, window requests
-// and changed pixels out. Each returns at once; none waits on the program.
+// The functions the page's script calls on its own thread and the compositing worker on
+// its: raw input in, window requests and changed pixels out. Each returns at once; none
+// waits on the program.
 #include "../../app/SystemClipboard.h"
 #include "PageBridge.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <pthread.h>
 
 using BPrivate::BrowserEvent;
 using BPrivate::PageBridge;
 
 namespace {
 
-// One message to the page's thread, queued behind whatever it is doing.
-void wake_page() {
-    MAIN_THREAD_ASYNC_EM_ASM({
-        if (Module["varnokWake"])
-            Module["varnokWake"]();
-    });
+// One message to the page's thread, queued behind whatever it is doing; it passes a wake
+// for pixels on to the compositing worker, if there is one.
+void wake_page(uint32 news) {
+    MAIN_THREAD_ASYNC_EM_ASM(
+        {
+            if (Module["varnokWake"])
+                Module["varnokWake"]($0);
+        },
+        news);
+}
+
+// The compositing worker's thread: its script takes over from here in its event loop.
+void* composite(void*) {
+    EM_ASM({ varnokPixels.compose(); });
+    emscripten_unwind_to_js_event_loop();
 }
 
 // The waker is in place before the page first sleeps.
@@ -94,9 +106,19 @@ EMSCRIPTEN_KEEPALIVE void web_repaint(int window) {
     PageBridge::Get().Repaint(static_cast<uint32>(window));
 }
 
-// 1: the page may stop asking for animation frames; it is woken when there is something.
-EMSCRIPTEN_KEEPALIVE int web_sleep() {
-    return PageBridge::Get().Sleep() ? 1 : 0;
+// 1: the loop that takes `news` (PageBridge::kRequests, kPixels) may stop asking for
+// animation frames; it is woken when there is some.
+EMSCRIPTEN_KEEPALIVE int web_sleep(int news) {
+    return PageBridge::Get().Sleep(static_cast<uint32>(news)) ? 1 : 0;
+}
+
+// The compositing worker's thread, or 0 when none could start.
+EMSCRIPTEN_KEEPALIVE int web_start_compositor() {
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, composite, nullptr) != 0)
+        return 0;
+    pthread_detach(thread);
+    return static_cast<int>(thread);
 }
 
 // The changed rectangles: { count, address of the RGBA bytes, then per rectangle its

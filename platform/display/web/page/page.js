@@ -1,7 +1,9 @@
 // The page's own thread: it loads the program, makes a framed canvas for each of its
-// windows, composites the rectangles they published at animation frames, asked for only
-// while there is something to draw, and queues raw input for the program, which runs in
-// workers. It never waits for the program.
+// windows, applies the program's window requests at animation frames, and queues raw input
+// for the program, which runs in workers. The rectangles the windows publish are drawn by
+// the compositing worker, to which each canvas is handed (pixels.js), or, in a browser that
+// lets no worker draw on a canvas, here at the same frames. Frames are asked for only while
+// there is something to do. It never waits for the program.
 "use strict";
 
 (function () {
@@ -14,6 +16,11 @@
   const desk = document.getElementById("desk");
   const help = document.getElementById("help");
   const windows = new Map();
+  // The frames of destroyed windows, each kept for a new window of its shape: the game makes
+  // a fresh window for each game, and a frame and canvas made anew cost the page a layout and
+  // the compositing worker a canvas of its own.
+  const spares = [];
+  let canvases = 0;
   let order = [];  // the shown windows' ids, front last
   let focused = 0;
   let running = false;
@@ -22,15 +29,24 @@
   let frameAsked = false;
   let dragging = 0;  // title bars being dragged
   let mainWindow = 0;  // the first window: the line of help goes under it
+  let compositor = null;  // the compositing worker: its port, its frame count, reads asked
+  let pageFrames = 0;
+  let quiet = 0;  // frames in a row that drew nothing, where this thread draws
   // One game pixel is `scale` device pixels, a whole number at every zoom, and `unit` CSS
   // pixels; the page's own parts are measured in the same unit.
   let scale = 1;
   let unit = 1;
 
   // What the tests and the benchmark read.
+  // `frames` counts the animation frames of this thread and of the compositing worker;
+  // `compositing` says which draws the pixels, "worker" or "page".
   const status = window.varnok = {
     firstFrame: null, exitStatus: null, ended: false, problem: null, scale: 1, unit: 1,
-    frames: 0
+    compositing: null,
+    get frames() {
+      return pageFrames + (compositor === null ? 0 : Atomics.load(compositor.frames, 0));
+    },
+    pixels: pixels
   };
 
   function showProblem(text) {
@@ -77,6 +93,19 @@
       frameAsked = true;
       requestAnimationFrame(frame);
     }
+  }
+
+  // The program has news of a kind whose loop sleeps.
+  function wake(what) {
+    if (compositor !== null && what === varnokPixels.PIXELS)
+      compositor.port.postMessage({ op: "wake" });
+    else
+      askFrame();
+  }
+
+  function tellCompositor(message, transfer) {
+    if (compositor !== null)
+      compositor.port.postMessage(message, transfer || []);
   }
 
   // 0 the close box, 1 the window has the keyboard, 2 lost it, 3 dragged to (x, y).
@@ -178,6 +207,7 @@
     const pointerId = e.pointerId;
     dragging++;
     askFrame();
+    tellCompositor({ op: "drag", dragging: dragging });
     const move = (m) => {
       if (m.pointerId === pointerId)
         moveTo(w, start[2] + Math.round((m.clientX - start[0]) / unit),
@@ -190,6 +220,7 @@
       document.removeEventListener("pointerup", done);
       document.removeEventListener("pointercancel", done);
       dragging--;
+      tellCompositor({ op: "drag", dragging: dragging });
       windowEvent(3, w.id, w.x, w.y);
     };
     document.addEventListener("pointermove", move);
@@ -198,25 +229,53 @@
     e.preventDefault();
   }
 
+  // A canvas handed to the compositing worker is sized there.
   function size(w) {
-    w.canvas.width = w.width * scale;
-    w.canvas.height = w.height * scale;
+    if (w.context !== null) {
+      w.canvas.width = w.width * scale;
+      w.canvas.height = w.height * scale;
+    }
     w.canvas.style.width = px(w.width);
     w.canvas.style.height = px(w.height);
   }
 
   function create(r) {
+    const at = spares.findIndex((spare) => spare.width === r.width &&
+        spare.height === r.height && spare.titled === r.titled && spare.closable === r.closable);
+    const w = at >= 0 ? spares.splice(at, 1)[0] : makeFrame(r);
+    Object.assign(w, { id: r.id, x: r.x, y: r.y, movable: r.movable, modal: r.modal });
+    w.canvas.dataset.window = r.title;
+    if (w.title !== null)
+      w.title.textContent = r.title;
+    // The worker's canvas is sized there; sized again, a kept one forgets its old window.
+    if (compositor !== null) {
+      const fresh = w.offscreen;
+      w.offscreen = null;
+      tellCompositor({ op: "window", id: r.id, slot: w.slot, canvas: fresh, width: r.width,
+                       height: r.height }, fresh === null ? [] : [fresh]);
+    }
+    size(w);
+    windows.set(r.id, w);
+    if (mainWindow === 0 && r.titled)
+      mainWindow = r.id;
+    putAt(w, r.x, r.y);
+  }
+
+  // A frame of the window's shape, its title bar and canvas, listening to the pointer for
+  // whichever window it holds.
+  function makeFrame(r) {
     const frame = document.createElement("div");
     frame.className = "window hidden";
     const canvas = document.createElement("canvas");
-    canvas.dataset.window = r.title;
     const w = {
-      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, width: r.width,
-      height: r.height, titled: r.titled, movable: r.movable, modal: r.modal, title: null,
-      context: null
+      id: r.id, frame: frame, canvas: canvas, width: r.width, height: r.height,
+      titled: r.titled, closable: r.closable, title: null, context: null, offscreen: null,
+      slot: ++canvases
     };
-    size(w);
-    w.context = canvas.getContext("2d", { willReadFrequently: true });
+    if (compositor !== null)
+      w.offscreen = canvas.transferControlToOffscreen();
+    else
+      w.context = canvas.getContext("2d", { willReadFrequently: true });
     if (r.titled) {
       const bar = document.createElement("div");
       bar.className = "titlebar";
@@ -260,11 +319,8 @@
         Module._web_wheel(w.id, notches(e.deltaX), notches(e.deltaY));
       e.preventDefault();
     }, { passive: false });
-    windows.set(r.id, w);
-    if (mainWindow === 0 && r.titled)
-      mainWindow = r.id;
     desk.appendChild(frame);
-    putAt(w, r.x, r.y);
+    return w;
   }
 
   function apply(r) {
@@ -316,8 +372,11 @@
       putAt(w, r.x, r.y);
       break;
     case "destroy":
-      w.frame.remove();
+      w.frame.classList.add("hidden");
+      delete w.canvas.dataset.window;
       windows.delete(r.id);
+      spares.push(w);
+      tellCompositor({ op: "forget", id: r.id });
       order = order.filter((id) => id !== r.id);
       if (focused === r.id)
         focused = 0;
@@ -328,57 +387,90 @@
     }
   }
 
-  // The published rectangle, copied out of the shared memory (an ImageData cannot view it),
-  // each pixel a scale-by-scale block.
-  function draw(w, x, y, width, height, bytes) {
-    if (scale === 1) {
-      const image = new ImageData(width, height);
-      image.data.set(bytes);
-      w.context.putImageData(image, x, y);
-    } else {
-      const image = new ImageData(width * scale, height * scale);
-      const from = new Uint32Array(bytes.slice().buffer);
-      const to = new Uint32Array(image.data.buffer);
-      for (let row = 0; row < height * scale; row++) {
-        const source = Math.floor(row / scale) * width;
-        for (let col = 0; col < width * scale; col++)
-          to[row * width * scale + col] = from[source + Math.floor(col / scale)];
-      }
-      w.context.putImageData(image, x * scale, y * scale);
-    }
+  // `at` in this thread's clock.
+  function firstDrawn(at) {
     if (status.firstFrame === null) {
-      status.firstFrame = performance.now();
+      status.firstFrame = at;
       document.getElementById("loading").hidden = true;
     }
   }
 
-  // One animation frame: the program's requests, then its pixels. The next frame is asked
-  // for only while something came or a window is being dragged; else the program wakes the
-  // page when it has something (Module.varnokWake).
+  // One animation frame: the program's requests, then, where no worker composites, its
+  // pixels. The next frame is asked for only while pixels come (and a few frames more), a
+  // window is being dragged or news came since; else the program wakes the page when it has
+  // something (Module.varnokWake).
   function frame() {
     frameAsked = false;
     if (!running)
       return;
-    status.frames++;
+    pageFrames++;
     const requests = JSON.parse(UTF8ToString(Module._web_take_requests()));
     for (const r of requests) {
       apply(r);
       if (!running)
         return;
     }
-    const layout = Module._web_take_frame() >> 2;
-    const count = HEAP32[layout];
-    const base = HEAP32[layout + 1];
-    for (let i = 0; i < count; i++) {
-      const at = layout + 2 + 6 * i;
-      const w = windows.get(HEAP32[at]);
-      const width = HEAP32[at + 3], height = HEAP32[at + 4], offset = base + HEAP32[at + 5];
-      if (w !== undefined)
-        draw(w, HEAP32[at + 1], HEAP32[at + 2], width, height,
-             HEAPU8.subarray(offset, offset + width * height * 4));
+    if (compositor === null) {
+      const drawn = varnokPixels.drawFrame(
+          (id) => windows.has(id) ? windows.get(id).context : null, scale);
+      if (drawn > 0)
+        firstDrawn(performance.now());
+      quiet = drawn > 0 ? 0 : quiet + 1;
     }
-    if (requests.length > 0 || count > 0 || dragging > 0 || !Module._web_sleep())
+    const news = compositor === null ? varnokPixels.REQUESTS | varnokPixels.PIXELS
+                                     : varnokPixels.REQUESTS;
+    if ((compositor === null && quiet < varnokPixels.QUIET_FRAMES) || dragging > 0 ||
+        !Module._web_sleep(news))
       askFrame();
+  }
+
+  // A window's canvas read back for the tests, the rows from `top` and at most `rows` of
+  // them: { width, height, data }, or null for a canvas of no window.
+  function pixels(canvas, top, rows) {
+    const w = [...windows.values()].find((one) => one.canvas === canvas);
+    if (w === undefined)
+      return Promise.resolve(null);
+    if (compositor === null)
+      return Promise.resolve(varnokPixels.read(canvas, w.context, top, rows));
+    return new Promise((resolve) => {
+      const ask = ++compositor.asked;
+      compositor.reads.set(ask, resolve);
+      tellCompositor({ op: "read", id: w.id, top: top, rows: rows, ask: ask });
+    });
+  }
+
+  // Where a worker may draw on a canvas, a thread of the program composites, told of the
+  // windows' canvases and scale over a port of its own; it answers whether it can.
+  function startCompositor() {
+    status.compositing = "page";
+    if (typeof OffscreenCanvas !== "function" ||
+        !("transferControlToOffscreen" in HTMLCanvasElement.prototype))
+      return Promise.resolve();
+    const thread = Module._web_start_compositor();
+    const started = thread !== 0 ? PThread.pthreads[thread] : undefined;
+    if (started === undefined)
+      return Promise.resolve();
+    const channel = new MessageChannel();
+    const frames = new Int32Array(new SharedArrayBuffer(4));
+    return new Promise((resolve) => {
+      channel.port1.onmessage = (e) => {
+        const m = e.data;
+        if (m.op === "ready") {
+          if (m.able) {
+            compositor = { port: channel.port1, frames: frames, reads: new Map(), asked: 0 };
+            status.compositing = "worker";
+          }
+          resolve();
+        } else if (m.op === "first") {
+          firstDrawn(m.at - performance.timeOrigin);
+        } else if (m.op === "read") {
+          compositor.reads.get(m.ask)(m.picture);
+          compositor.reads.delete(m.ask);
+        }
+      };
+      started.worker.postMessage({ varnokCompositor: { port: channel.port2, frames: frames.buffer,
+                                                       scale: scale } }, [channel.port2]);
+    });
   }
 
   // The zoom changed: every canvas gets its new whole scale and the program's pixels again.
@@ -393,9 +485,10 @@
     for (const w of windows.values()) {
       size(w);
       place(w);
-      if (running)
+      if (running && compositor === null)
         Module._web_repaint(w.id);
     }
+    tellCompositor({ op: "scale", scale: scale });
     watchZoom();
   }
 
@@ -411,9 +504,11 @@
       return;
     running = false;
     status.ended = true;
-    for (const w of windows.values())
+    tellCompositor({ op: "end" });
+    for (const w of [...windows.values(), ...spares])
       w.frame.remove();
     windows.clear();
+    spares.length = 0;
     order = [];
     help.hidden = true;
     document.getElementById("ended").hidden = false;
@@ -584,10 +679,12 @@
         return {};
       },
       onRuntimeInitialized: () => {
-        running = true;
-        Module.varnokWake = askFrame;
-        listen();
-        askFrame();
+        Module.varnokWake = wake;
+        startCompositor().then(() => {
+          running = true;
+          listen();
+          askFrame();
+        });
       },
       onExit: (code) => {
         status.exitStatus = code;
