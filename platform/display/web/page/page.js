@@ -16,11 +16,6 @@
   const desk = document.getElementById("desk");
   const help = document.getElementById("help");
   const windows = new Map();
-  // The frames of destroyed windows, each kept for a new window of its shape: the game makes
-  // a fresh window for each game, and a frame and canvas made anew cost the page a layout and
-  // the compositing worker a canvas of its own.
-  const spares = [];
-  let canvases = 0;
   let order = [];  // the shown windows' ids, front last
   let focused = 0;
   let running = false;
@@ -240,42 +235,23 @@
   }
 
   function create(r) {
-    const at = spares.findIndex((spare) => spare.width === r.width &&
-        spare.height === r.height && spare.titled === r.titled && spare.closable === r.closable);
-    const w = at >= 0 ? spares.splice(at, 1)[0] : makeFrame(r);
-    Object.assign(w, { id: r.id, x: r.x, y: r.y, movable: r.movable, modal: r.modal });
-    w.canvas.dataset.window = r.title;
-    if (w.title !== null)
-      w.title.textContent = r.title;
-    // The worker's canvas is sized there; sized again, a kept one forgets its old window.
-    if (compositor !== null) {
-      const fresh = w.offscreen;
-      w.offscreen = null;
-      tellCompositor({ op: "window", id: r.id, slot: w.slot, canvas: fresh, width: r.width,
-                       height: r.height }, fresh === null ? [] : [fresh]);
-    }
-    size(w);
-    windows.set(r.id, w);
-    if (mainWindow === 0 && r.titled)
-      mainWindow = r.id;
-    putAt(w, r.x, r.y);
-  }
-
-  // A frame of the window's shape, its title bar and canvas, listening to the pointer for
-  // whichever window it holds.
-  function makeFrame(r) {
     const frame = document.createElement("div");
     frame.className = "window hidden";
     const canvas = document.createElement("canvas");
+    canvas.dataset.window = r.title;
     const w = {
-      id: r.id, frame: frame, canvas: canvas, width: r.width, height: r.height,
-      titled: r.titled, closable: r.closable, title: null, context: null, offscreen: null,
-      slot: ++canvases
+      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, width: r.width,
+      height: r.height, titled: r.titled, movable: r.movable, modal: r.modal, title: null,
+      context: null
     };
-    if (compositor !== null)
-      w.offscreen = canvas.transferControlToOffscreen();
-    else
+    if (compositor !== null) {
+      const offscreen = canvas.transferControlToOffscreen();
+      tellCompositor({ op: "window", id: r.id, canvas: offscreen, width: r.width,
+                       height: r.height }, [offscreen]);
+    } else {
       w.context = canvas.getContext("2d", { willReadFrequently: true });
+    }
+    size(w);
     if (r.titled) {
       const bar = document.createElement("div");
       bar.className = "titlebar";
@@ -319,8 +295,11 @@
         Module._web_wheel(w.id, notches(e.deltaX), notches(e.deltaY));
       e.preventDefault();
     }, { passive: false });
+    windows.set(r.id, w);
+    if (mainWindow === 0 && r.titled)
+      mainWindow = r.id;
     desk.appendChild(frame);
-    return w;
+    putAt(w, r.x, r.y);
   }
 
   function apply(r) {
@@ -372,10 +351,8 @@
       putAt(w, r.x, r.y);
       break;
     case "destroy":
-      w.frame.classList.add("hidden");
-      delete w.canvas.dataset.window;
+      w.frame.remove();
       windows.delete(r.id);
-      spares.push(w);
       tellCompositor({ op: "forget", id: r.id });
       order = order.filter((id) => id !== r.id);
       if (focused === r.id)
@@ -505,10 +482,9 @@
     running = false;
     status.ended = true;
     tellCompositor({ op: "end" });
-    for (const w of [...windows.values(), ...spares])
+    for (const w of windows.values())
       w.frame.remove();
     windows.clear();
-    spares.length = 0;
     order = [];
     help.hidden = true;
     document.getElementById("ended").hidden = false;

@@ -87,7 +87,6 @@
     const port = setup.port;
     const frames = new Int32Array(setup.frames);
     const windows = new Map();  // id: { canvas, context, width, height } in game pixels
-    const canvases = new Map();  // the page's number for each canvas: { canvas, context }
     const missed = new Set();  // windows whose pixels came before their canvas
     let scale = setup.scale;
     let asked = false, dragging = 0, ended = false, first = false, quiet = 0;
@@ -136,14 +135,9 @@
       const m = e.data;
       switch (m.op) {
       case "window": {
-        if (m.canvas !== null) {
-          canvases.set(m.slot, {
-            canvas: m.canvas, context: m.canvas.getContext("2d", { willReadFrequently: true })
-          });
-        }
-        const w = Object.assign({ width: m.width, height: m.height }, canvases.get(m.slot));
+        const w = { canvas: m.canvas, context: null, width: m.width, height: m.height };
+        w.context = w.canvas.getContext("2d", { willReadFrequently: true });
         windows.set(m.id, w);
-        // Sized anew, a canvas kept from a window before holds nothing of it.
         size(w);
         if (missed.has(m.id))
           repaint(m.id);
@@ -178,7 +172,6 @@
       case "end":
         ended = true;
         windows.clear();
-        canvases.clear();
         break;
       }
     };
