@@ -125,8 +125,10 @@ protected:
         ASSERT_TRUE(viewable());
         fPresenter = X11Presenter::For(fWindow, {216, 216, 216, 255});
         ASSERT_NE(fPresenter, nullptr);
-        // A window's first publication is all of it.
+        // A window's first publication is all of it; each case starts once the server has
+        // read it, as a socket still full of it would hold back any later send.
         Frame({IntRect(0, 0, kWidth - 1, kHeight - 1)});
+        fPresenter->Sync();
     }
     void TearDown() override {
         fPresenter.reset();
