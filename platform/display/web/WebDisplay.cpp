@@ -1,6 +1,7 @@
 #include "WebDisplay.h"
 #include "PageBridge.h"
 #include "PageRequest.h"
+#include "ThreadWaits.h"
 
 #include "../../app/SystemClipboard.h"
 
@@ -22,6 +23,7 @@ WebDisplay::~WebDisplay() {
 
 void WebDisplay::WaitForEvents(DisplayHost& host) {
     PageBridge& bridge = PageBridge::Get();
+    wait_in_one_go();
     for (;;) {
         // A view's copy reaches the page's clipboard at the page's next frame.
         std::string outgoing;
