@@ -11,16 +11,26 @@
 #include <Application.h>
 #include <Message.h>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace bench {
+
+inline int64_t wall_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 struct PaceLog {
     std::vector<double> intervalsMs;
     int64_t ticks = 0;
     double tickSpan = 0;
+    // Each counted game's first and last tick, in milliseconds of the wall clock.
+    std::vector<std::pair<double, double>> games;
     GameEnd end;
 };
 
@@ -53,6 +63,10 @@ public:
             if (fCounted && !fOver && fTicks > 1) {
                 log.ticks += fTicks - 1;
                 log.tickSpan += static_cast<double>(fLast - fFirst) * 1e-9;
+                // Taken on this thread: a thread's steady clock may have its own origin.
+                int64_t wallLessSteady = wall_ns() - now_ns();
+                log.games.emplace_back(static_cast<double>(fFirst + wallLessSteady) * 1e-6,
+                                       static_cast<double>(fLast + wallLessSteady) * 1e-6);
             }
             fOver = true;
             log.end.Signal();

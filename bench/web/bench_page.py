@@ -1,10 +1,12 @@
 """The browser version's figures, in the benchmarks' format, for headless Chromium and headless
 Firefox ESR: ticks and their intervals inside games (from the measuring page, served by a
 plain static server and isolated by its service worker), and the whole browser's CPU with the
-game's page idle and while the games run, beside what the browser costs with a still page and
-with two floors measured in the same run: a page whose worker wakes 1000 times a second, and
-that page with a canvas changing about 300 pixels a frame. Then, in Chromium, the time from
-opening the game's page to its first window drawn, and the size of what the page loads.
+game's page idle and inside the games (the swaps of windows between them left out, as the
+desktop's bench leaves them out), beside what the browser costs with a still page and with
+three floors measured in the same run: a page whose worker wakes 1000 times a second, that
+page with a canvas changing about 300 pixels a frame, and that canvas drawn by a worker as
+the game's windows are. Then, in Chromium, the time from opening the game's page to its
+first window drawn, and the size of what the page loads.
 
 Usage: bench_page.py BENCH_SITE GAME_SITE"""
 
@@ -12,6 +14,7 @@ import os
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.dont_write_bytecode = True
@@ -24,6 +27,8 @@ STARTUP_RUNS = 5
 PLAY_DEADLINE = 120.0
 FLOOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "floor")
 MEASURE_SECONDS = 10.0
+# How often the browser's CPU is read while games run, to count only their spans.
+SAMPLE_SECONDS = 0.025
 # A page's own start is left out of what it costs.
 SETTLE_SECONDS = 2.0
 # Seconds a fresh browser is left on its blank page before the page is opened, so that its
@@ -33,6 +38,7 @@ WARM_UP = {"Chromium": 2.0, "Firefox ESR": 20.0}
 IDLE_TARGET = 1.0
 FLOOR_RATIO = 0.9
 WAKING = "window.floor && window.floor.ticks() > 1000"
+DRAWING = WAKING + " && window.floor.frames > 30"
 COUNTS = "[window.floor.ticks(), window.floor.frames]"
 
 # The pages measured around the games, each in a fresh browser: their order before the games,
@@ -42,6 +48,7 @@ COUNTS = "[window.floor.ticks(), window.floor.frames]"
 AROUND = [
     ("floor B", FLOOR, "", WAKING, COUNTS),
     ("floor A", FLOOR, "wakes.html", WAKING, COUNTS),
+    ("floor C", FLOOR, "offscreen.html", DRAWING, COUNTS),
     ("still", FLOOR, "still.html", "document.readyState === 'complete'", None),
     ("idle", None, "", "window.varnok && window.varnok.firstFrame", None),
 ]
@@ -56,27 +63,71 @@ def judged(name, value, unit, target):
         name, value, unit, target, unit, "PASS" if value <= target else "MISS"))
 
 
-def tree_cpu_seconds(root):
-    """User and system time of a process and all its descendants."""
-    parents, times = {}, {}
+def family(root):
+    """A process and all its descendants."""
+    parents = {}
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        parents[int(entry)] = int(fields[1])
-        times[int(entry)] = int(fields[11]) + int(fields[12])
-    family, grew = {root}, True
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+    members, grew = {root}, True
     while grew:
         grew = False
         for pid, parent in parents.items():
-            if parent in family and pid not in family:
-                family.add(pid)
+            if parent in members and pid not in members:
+                members.add(pid)
                 grew = True
-    return sum(times.get(pid, 0) for pid in family) / os.sysconf("SC_CLK_TCK")
+    return members
+
+
+def cpu_seconds(pids):
+    """User and system time of these processes, those still there."""
+    ticks = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        ticks += int(fields[11]) + int(fields[12])
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+def tree_cpu_seconds(root):
+    """User and system time of a process and all its descendants."""
+    return cpu_seconds(family(root))
+
+
+class Sampler(threading.Thread):
+    """The whole browser's CPU time every SAMPLE_SECONDS, on the wall clock, until stopped:
+    [(time.time(), cpu seconds)]. Its processes are looked for again every second."""
+
+    def __init__(self, root):
+        super().__init__(daemon=True)
+        self.root, self.samples, self.done = root, [], threading.Event()
+
+    def run(self):
+        members, found = family(self.root), time.monotonic()
+        while not self.done.is_set():
+            if time.monotonic() - found > 1.0:
+                members, found = family(self.root), time.monotonic()
+            self.samples.append((time.time(), cpu_seconds(members)))
+            self.done.wait(SAMPLE_SECONDS)
+
+    def stop(self):
+        self.done.set()
+        self.join()
+
+    def inside(self, spans):
+        """The CPU, in % of one core, over the samples' intervals that lie inside a span."""
+        cpu = wall = 0.0
+        for (t0, c0), (t1, c1) in zip(self.samples, self.samples[1:]):
+            if any(first <= t0 and t1 <= last for first, last in spans):
+                cpu, wall = cpu + c1 - c0, wall + t1 - t0
+        return 100 * cpu / wall if wall > 0 else 0.0
 
 
 def console_has(page, text):
@@ -105,17 +156,22 @@ def page_cpu(browser, warm_up, site, path, ready, counts):
 
 
 def play(browser, warm_up, site):
-    """Prints the measuring page's figures; returns the whole browser's CPU while they ran."""
+    """Prints the measuring page's figures; returns the whole browser's CPU inside the games
+    and over the whole span of play, the swaps of windows between games included."""
     page = browser(site, plain=True)
     try:
         time.sleep(warm_up)
         page.open()
         wait_for(lambda: console_has(page, "= web.playing"), "the first counted game",
                  deadline=PLAY_DEADLINE)
-        cpu0, wall0 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
-        wait_for(lambda: console_has(page, "= web.done"), "the end of play",
-                 deadline=PLAY_DEADLINE, interval=0.2)
-        cpu1, wall1 = tree_cpu_seconds(page.browser_pid()), time.monotonic()
+        sampler = Sampler(page.browser_pid())
+        sampler.start()
+        try:
+            # Each look at the console is work for the page's thread and the browser's.
+            wait_for(lambda: console_has(page, "= web.done"), "the end of play",
+                     deadline=PLAY_DEADLINE, interval=1.0)
+        finally:
+            sampler.stop()
         lines = page.console()
     finally:
         page.close()
@@ -124,7 +180,10 @@ def play(browser, warm_up, site):
     for line in lines[start:]:
         if not line.startswith("= "):
             print(line)
-    return 100 * (cpu1 - cpu0) / (wall1 - wall0)
+    spans = [(float(first) / 1000, float(last) / 1000) for first, last in
+             (line.split()[2:4] for line in lines if line.startswith("= web.game "))]
+    (t0, c0), (t1, c1) = sampler.samples[0], sampler.samples[-1]
+    return sampler.inside(spans), 100 * (c1 - c0) / (t1 - t0)
 
 
 def cost(browser, warm_up, bench_site, game_site):
@@ -137,7 +196,7 @@ def cost(browser, warm_up, bench_site, game_site):
                 page_cpu(browser, warm_up, site or game_site, path, ready, counts))
 
     around(AROUND)
-    playing = play(browser, warm_up, bench_site)
+    playing, whole = play(browser, warm_up, bench_site)
     around(reversed(AROUND))
 
     def mean(name):
@@ -159,10 +218,16 @@ def cost(browser, warm_up, bench_site, game_site):
     info("floor B, before and after the games: spread", spread("floor B"), "%")
     info("floor B: its worker's wakes per second", rate("floor B", 0), "/s")
     info("floor B: its frames per second", rate("floor B", 1), "/s")
-    info("while games run", playing, "%")
+    info("floor C: floor B drawn by a worker on its own canvas", mean("floor C"), "%")
+    info("floor C, before and after the games: spread", spread("floor C"), "%")
+    info("floor C: its frames per second", rate("floor C", 1), "/s")
+    info("while games run (the swaps of windows between them left out)", playing, "%")
+    info("the whole span of play, the swaps of windows included", whole, "%")
     judged("the game's page idle, its window drawn", mean("idle"), "%", IDLE_TARGET)
     judged("games against floor B", playing / mean("floor B"), "x", FLOOR_RATIO)
     info("games against floor A", playing / mean("floor A"), "x")
+    info("games against floor C", playing / mean("floor C"), "x")
+    info("the whole span of play against floor B", whole / mean("floor B"), "x")
 
 
 def startup(site):

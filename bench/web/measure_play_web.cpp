@@ -1,7 +1,9 @@
 // Plays in the browser, games one after another each on a fresh game window as the
 // desktop's measure_play does, and prints the pace of the ticks inside games in the
-// benchmarks' format. The page's runner reads the lines from the console: it measures the
-// whole browser's CPU from "= web.playing 1" to the figures.
+// benchmarks' format. The page's runner reads the lines from the console: it samples the
+// whole browser's CPU from "= web.playing 1" to the figures, and counts what it used inside
+// the games apart, each given as "= web.game FIRST LAST", its first and last tick in
+// milliseconds of the wall clock, as the desktop leaves out the swaps of windows.
 #include "PacedGames.h"
 
 #include <cstdio>
@@ -25,6 +27,8 @@ int main() {
     bench::Pace pace =
         bench::play_paced_games("application/x-vnd.varnok-bench-web", kPlaySeconds, counting);
     bench::print_pace("in the browser", pace, kTicksPerSecond, kIntervalP99Ms);
+    for (const auto& game : bench::pace_log().games)
+        printf("= web.game %.3f %.3f\n", game.first, game.second);
     printf("= web.ticks %.9g\n= web.p99 %.9g\n= web.done 1\n", pace.ticksPerSecond, pace.p99Ms);
     fflush(stdout);
     return 0;

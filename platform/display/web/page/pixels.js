@@ -13,24 +13,42 @@
   // wake of a sleeping loop costs the page's thread a task.
   const QUIET_FRAMES = 6;
 
+  // The images the rectangles are copied into, one of each size met lately, kept: a game's
+  // frames bring the same few sizes again and again, and a fresh image each time, up to a
+  // whole window's, is garbage for the collector. putImageData copies what it is given.
+  const KEPT_IMAGES = 64;
+  const images = new Map();
+
+  function image(width, height) {
+    const key = width * 65536 + height;
+    let kept = images.get(key);
+    if (kept === undefined) {
+      if (images.size >= KEPT_IMAGES)
+        images.clear();
+      kept = new ImageData(width, height);
+      images.set(key, kept);
+    }
+    return kept;
+  }
+
   // The published rectangle, copied out of the shared memory (an ImageData cannot view it),
   // each pixel a scale-by-scale block.
   function draw(context, scale, x, y, width, height, bytes) {
     if (scale === 1) {
-      const image = new ImageData(width, height);
-      image.data.set(bytes);
-      context.putImageData(image, x, y);
+      const copy = image(width, height);
+      copy.data.set(bytes);
+      context.putImageData(copy, x, y);
       return;
     }
-    const image = new ImageData(width * scale, height * scale);
+    const copy = image(width * scale, height * scale);
     const from = new Uint32Array(bytes.slice().buffer);
-    const to = new Uint32Array(image.data.buffer);
+    const to = new Uint32Array(copy.data.buffer);
     for (let row = 0; row < height * scale; row++) {
       const source = Math.floor(row / scale) * width;
       for (let col = 0; col < width * scale; col++)
         to[row * width * scale + col] = from[source + Math.floor(col / scale)];
     }
-    context.putImageData(image, x * scale, y * scale);
+    context.putImageData(copy, x * scale, y * scale);
   }
 
   // The rectangles published since the last call, each on its window's canvas: contextOf(id)
