@@ -51,17 +51,33 @@ struct Snapshot {
     double wakes = 0, mainWakes = 0, windowWakes = 0;
     double frames = 0, updates = 0;
 
-    static Snapshot Take(long windowThread) {
+    // The reads of /proc cost a quarter of a millisecond: they come before the clocks of
+    // a span's first snapshot and after those of its last, so no span pays for them.
+    static Snapshot Opening(long windowThread) {
         Snapshot s;
-        s.threads = bench::thread_cpu_seconds();
-        s.cpu = bench::process_cpu_seconds();
-        s.wakes = static_cast<double>(bench::process_wakes());
-        s.mainWakes = static_cast<double>(bench::thread_wakes(getpid()));
-        s.windowWakes = static_cast<double>(bench::thread_wakes(windowThread));
-        s.frames = static_cast<double>(BPrivate::present_count().frames.load());
-        s.updates = static_cast<double>(BPrivate::present_count().updates.load());
-        s.time = bench::now_ns();
+        s.ReadProc(windowThread);
+        s.ReadClocks();
         return s;
+    }
+    static Snapshot Closing(long windowThread) {
+        Snapshot s;
+        s.ReadClocks();
+        s.ReadProc(windowThread);
+        return s;
+    }
+
+private:
+    void ReadProc(long windowThread) {
+        threads = bench::thread_cpu_seconds();
+        mainWakes = static_cast<double>(bench::thread_wakes(getpid()));
+        windowWakes = static_cast<double>(bench::thread_wakes(windowThread));
+    }
+    void ReadClocks() {
+        time = bench::now_ns();
+        cpu = bench::process_cpu_seconds();
+        wakes = static_cast<double>(bench::process_wakes());
+        frames = static_cast<double>(BPrivate::present_count().frames.load());
+        updates = static_cast<double>(BPrivate::present_count().updates.load());
     }
 };
 
@@ -124,7 +140,7 @@ public:
             int64_t start = bench::now_ns();
             // Taken after the tick's start: reading it must not make the first tick late.
             if (fTicks == 0)
-                fFirst = Snapshot::Take(os_thread_id());
+                fFirst = Snapshot::Opening(os_thread_id());
             int64_t handled = bench::now_ns();
             GameWindow::MessageReceived(message);
             int64_t end = bench::now_ns();
@@ -143,7 +159,7 @@ public:
         case 'endg':
             GameWindow::MessageReceived(message);
             if (fCounted && !fOver && fTicks > 1) {
-                gLog.use.Add(fFirst, Snapshot::Take(os_thread_id()), os_thread_id(),
+                gLog.use.Add(fFirst, Snapshot::Closing(os_thread_id()), os_thread_id(),
                              gLog.controlThread);
                 gLog.ticks += fTicks - 1;
                 gLog.tickSpan += static_cast<double>(fLastTick - fFirstTick) * 1e-9;
@@ -199,9 +215,9 @@ void play(double seconds, int* games) {
 Usage idle(double seconds) {
     MeasuredWindow* window = bench::show_window<MeasuredWindow>(false);
     std::this_thread::sleep_for(std::chrono::duration<double>(kIdleWarmUp));
-    Snapshot first = Snapshot::Take(window->Thread());
+    Snapshot first = Snapshot::Opening(window->Thread());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    Snapshot last = Snapshot::Take(window->Thread());
+    Snapshot last = Snapshot::Closing(window->Thread());
     Usage use;
     use.Add(first, last, window->Thread(), gLog.controlThread);
     bench::close_window(window);
