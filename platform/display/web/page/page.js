@@ -226,10 +226,8 @@
 
   // A canvas handed to the compositing worker is sized there.
   function size(w) {
-    if (w.context !== null) {
-      w.canvas.width = w.width * scale;
-      w.canvas.height = w.height * scale;
-    }
+    if (w.context !== null)
+      varnokPixels.resize(w.canvas, w.context, w.width * scale, w.height * scale);
     w.canvas.style.width = px(w.width);
     w.canvas.style.height = px(w.height);
   }
@@ -249,7 +247,7 @@
       tellCompositor({ op: "window", id: r.id, canvas: offscreen, width: r.width,
                        height: r.height }, [offscreen]);
     } else {
-      w.context = canvas.getContext("2d", { willReadFrequently: true });
+      w.context = varnokPixels.context(canvas);
     }
     size(w);
     if (r.titled) {

@@ -31,6 +31,22 @@
     return kept;
   }
 
+  // What a window's pixels are drawn into. The windows are opaque: told so, the browser's
+  // compositor need not blend each frame of the canvas over what lies beneath it. Until its
+  // first frame a canvas shows the windows' grey, not the black of an opaque canvas.
+  const BLANK = "#d8d8d8";
+
+  function context(canvas) {
+    return canvas.getContext("2d", { alpha: false, willReadFrequently: true });
+  }
+
+  function resize(canvas, context, width, height) {
+    canvas.width = width;
+    canvas.height = height;
+    context.fillStyle = BLANK;
+    context.fillRect(0, 0, width, height);
+  }
+
   // The published rectangle, copied out of the shared memory (an ImageData cannot view it),
   // each pixel a scale-by-scale block.
   function draw(context, scale, x, y, width, height, bytes) {
@@ -138,8 +154,7 @@
     }
 
     function size(w) {
-      w.canvas.width = w.width * scale;
-      w.canvas.height = w.height * scale;
+      resize(w.canvas, w.context, w.width * scale, w.height * scale);
     }
 
     // The whole window comes again, to a canvas that lost its pixels or missed some.
@@ -154,7 +169,7 @@
       switch (m.op) {
       case "window": {
         const w = { canvas: m.canvas, context: null, width: m.width, height: m.height };
-        w.context = w.canvas.getContext("2d", { willReadFrequently: true });
+        w.context = context(w.canvas);
         windows.set(m.id, w);
         size(w);
         if (missed.has(m.id))
@@ -195,5 +210,6 @@
     };
   }
 
-  globalThis.varnokPixels = { REQUESTS, PIXELS, QUIET_FRAMES, drawFrame, read, compose };
+  globalThis.varnokPixels = { REQUESTS, PIXELS, QUIET_FRAMES, context, resize, drawFrame, read,
+                              compose };
 })();
