@@ -1,7 +1,8 @@
 // What a looper's thread sleeps on: woken by Notify, or at a deadline on the steady clock
-// (system_time's). A condition variable; on Windows an event and a high-resolution waitable
-// timer, since the C++ library's waits there end only on whole milliseconds of the wall
-// clock, up to two late.
+// (system_time's). A condition variable that waits on the monotonic clock itself, where the
+// C++ library's reads the clocks up to six times a wait (each a call out of the browser's
+// wasm); on Windows an event and a high-resolution waitable timer, since the C++ library's
+// waits there end only on whole milliseconds of the wall clock, up to two late.
 #ifndef WAKE_SIGNAL_H
 #define WAKE_SIGNAL_H
 
@@ -10,7 +11,7 @@
 #include <mutex>
 
 #ifndef _WIN32
-#include <condition_variable>
+#include <pthread.h>
 #endif
 
 namespace BPrivate {
@@ -33,7 +34,7 @@ private:
     void* fEvent;
     void* fTimer;
 #else
-    std::condition_variable fCondition;
+    pthread_cond_t fCondition;
 #endif
 };
 
