@@ -24,6 +24,10 @@ struct X11Presenter::Handles {
     // What may wait in the socket for the server to read, updates that can go at once
     // included: the kernel's buffer for it holds several times as much.
     long room = 0;
+    // What may still be sent at once without asking the kernel how much the server has yet
+    // to read, which costs a frame as much as copying it: between two asks, everything
+    // sent counts as unread.
+    long credit = 0;
     ::Window window = 0;
     Visual* visual = NULL;
     int depth = 0;
@@ -43,6 +47,8 @@ struct X11Presenter::Handles {
 // Updates this large go through shared memory: written through the socket they would fill
 // it and block the sender several times over.
 static const long kSharedBytes = 64 * 1024;
+// What the kernel counts a write as, besides its bytes, at most.
+static const long kPerWrite = 4096;
 
 static bool gAttachFailed = false;
 static int note_attach_error(::Display*, XErrorEvent*) {
@@ -235,17 +241,22 @@ std::vector<SDL_Rect> X11Presenter::Copy(const PublishedPixels& from,
     return copy_to_surface(from, changed, scale, fPicture);
 }
 
-bool X11Presenter::SendsAtOnce(const std::vector<IntRect>& changed, int32 scale) const {
+bool X11Presenter::SendsAtOnce(const std::vector<IntRect>& changed, int32 scale) {
     if (fX->image == NULL)
         return false;
     long bytes = 0;
     for (const IntRect& r : changed)
         bytes += static_cast<long>(r.Width()) * r.Height() * scale * scale;
     bytes *= SDL_BYTESPERPIXEL(fFormat);
-    int queued = 0;
-    if (bytes >= kSharedBytes || ioctl(ConnectionNumber(fX->display), SIOCOUTQ, &queued) != 0)
+    if (bytes >= kSharedBytes)
         return false;
-    return queued + bytes < fX->room;
+    if (bytes + kPerWrite < fX->credit)
+        return true;
+    int queued = 0;
+    if (ioctl(ConnectionNumber(fX->display), SIOCOUTQ, &queued) != 0)
+        return false;
+    fX->credit = fX->room - queued;
+    return bytes + kPerWrite < fX->credit;
 }
 
 void X11Presenter::Sync() {
@@ -258,6 +269,7 @@ void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
     long bytes = 0;
     for (const SDL_Rect& r : rects)
         bytes += static_cast<long>(r.w) * r.h * SDL_BYTESPERPIXEL(fFormat);
+    fX->credit -= bytes + kPerWrite * static_cast<long>(rects.size());
     if (fX->shared != NULL && bytes >= kSharedBytes) {
         for (const SDL_Rect& r : rects)
             XShmPutImage(fX->display, fX->window, fX->gc, fX->shared, r.x, r.y, r.x, r.y,

@@ -42,7 +42,7 @@ public:
                                int32 scale);
     // Whether Send of these rectangles returns without waiting for the server: they are
     // few pixels, and the server has read nearly all it was sent before.
-    bool SendsAtOnce(const std::vector<IntRect>& changed, int32 scale) const;
+    bool SendsAtOnce(const std::vector<IntRect>& changed, int32 scale);
     // Sends rectangles of the picture to the server; only a large update waits for it.
     void Send(const std::vector<SDL_Rect>& rects);
     // Waits until the server has handled everything sent.
