@@ -40,11 +40,11 @@
     return canvas.getContext("2d", { alpha: false, willReadFrequently: true });
   }
 
-  function resize(canvas, context, width, height) {
+  function resize(canvas, drawing, width, height) {
     canvas.width = width;
     canvas.height = height;
-    context.fillStyle = BLANK;
-    context.fillRect(0, 0, width, height);
+    drawing.fillStyle = BLANK;
+    drawing.fillRect(0, 0, width, height);
   }
 
   // The published rectangle, copied out of the shared memory (an ImageData cannot view it),
