@@ -89,8 +89,10 @@ struct Pace {
 };
 
 // Runs the application and plays until `seconds` of play are measured; `counting` is called
-// as the first counted game starts.
-inline Pace play_paced_games(const char* signature, double seconds, void (*counting)()) {
+// as the first counted game starts. Each closed window is given `teardown` before the next
+// game starts.
+inline Pace play_paced_games(const char* signature, double seconds, void (*counting)(),
+                             std::chrono::milliseconds teardown = kSettle) {
     PaceLog& log = pace_log();
     log.intervalsMs.reserve(static_cast<size_t>(seconds * 2000) + 10000);
     BApplication application(signature);
@@ -100,7 +102,7 @@ inline Pace play_paced_games(const char* signature, double seconds, void (*count
         for (int game = 0; game == 0 || log.tickSpan < seconds; game++) {
             PacedWindow* next = show_window<PacedWindow>(game > 0);
             if (window != NULL)
-                close_window(window);
+                close_window(window, teardown);
             window = next;
             if (game == 1)
                 counting();

@@ -36,14 +36,14 @@ template <class MeasuredWindow> MeasuredWindow* show_window(bool counted) {
 
 // Hidden first, and given time to leave the screen: quitting a shown window from a thread
 // other than the application's races with the display, which may post the window's
-// deactivation after its looper is gone. Given time to be torn down too, so that the next
-// game does not pay for the display letting go of this window.
-inline void close_window(BWindow* window) {
+// deactivation after its looper is gone. Given `teardown` to be torn down too, so that the
+// next game does not pay for the display letting go of this window.
+inline void close_window(BWindow* window, std::chrono::milliseconds teardown = kSettle) {
     window->Hide();
     std::this_thread::sleep_for(kSettle);
     if (window->Lock())
         window->Quit();
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(teardown);
 }
 
 // Games never overlap: the window's thread signals the end of one, and the thread that

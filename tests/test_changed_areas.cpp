@@ -1,9 +1,10 @@
 // The bookkeeping of changed areas: the lists a window publishes and a display copies
 // (covered rectangles dropped, near ones merged, past the limit the closest two merged,
 // never a lost one), and what a copy of a bitmap must redo. Changes far apart must not grow
-// into the rectangle around them all.
+// into the rectangle around them all, nor a frame into the rectangle it encloses.
 #include "interface/BitmapState.h"
 #include "interface/IntRect.h"
+#include "interface/Painter.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,49 @@ TEST(ChangedAreas, PastItsLimitAListMergesTheClosestAreasAndLosesNone) {
     for (const IntRect& r : areas)
         EXPECT_TRUE(r.Width() < 200 && r.Height() < 200)
             << r.left << "," << r.top << " " << r.Width() << "x" << r.Height();
+}
+
+// A frame stroked into the arena, as each game starts, changes its edges: a copy redoes
+// them and not the inside, however the frame is clipped, and loses none of its pixels.
+TEST(ChangedAreas, AStrokedFrameIsItsEdgesNotTheRectangleItEncloses) {
+    struct Case {
+        const char* name;
+        IntRect frame;
+        IntRect clip;
+    };
+    const IntRect whole(0, 0, 600, 417);
+    const Case cases[] = {
+        {"the arena's border", IntRect(20, 20, 580, 393), whole},
+        {"cut by the clip on two sides", IntRect(20, 20, 580, 393), IntRect(0, 0, 300, 200)},
+        {"the clip across one edge", IntRect(20, 20, 580, 393), IntRect(100, 0, 300, 200)},
+        {"one row high", IntRect(10, 50, 400, 50), whole},
+        {"two by two", IntRect(5, 5, 6, 6), whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapState bitmap(whole.ToBRect(), B_CMAP8, false);
+        BitmapState::Copy place = place_in_window();
+        bitmap.Copied(place);
+        std::vector<uint8> before(bitmap.storage);
+        BPrivate::Painter painter(bitmap.surface, c.clip);
+        painter.SetColors(make_color(0, 0, 0), make_color(0, 0, 0));
+        painter.StrokeRect(c.frame);
+        painter.VisitTouched([&](IntRect area) { bitmap.Changed(area); });
+
+        std::vector<IntRect> parts = bitmap.PartsToCopy(place);
+        int64 drawn = 0;
+        for (int32 y = 0; y <= whole.bottom; y++) {
+            for (int32 x = 0; x <= whole.right; x++) {
+                size_t at = static_cast<size_t>(y) * bitmap.surface.bytesPerRow + x;
+                if (bitmap.storage[at] == before[at])
+                    continue;
+                drawn++;
+                ASSERT_TRUE(covers(parts, x, y)) << "drawn but not redone: " << x << "," << y;
+            }
+        }
+        ASSERT_GT(drawn, 0);
+        EXPECT_LE(area_of(parts), drawn + 64);
+    }
 }
 
 } // namespace

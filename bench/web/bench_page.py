@@ -34,7 +34,9 @@ SETTLE_SECONDS = 2.0
 # Seconds a fresh browser is left on its blank page before the page is opened, so that its
 # own start-up work is left out too: Firefox's, on a fresh profile, lasts about 20 s.
 WARM_UP = {"Chromium": 2.0, "Firefox ESR": 20.0}
-# The targets: the idle game's page, in % of one core, and the games against floor B.
+# The targets: what the idle game's page costs beyond a still page, in % of one core (a
+# browser's own cost with a page shown differs: headless Firefox's is several times the
+# target), and the games against floor B.
 IDLE_TARGET = 1.0
 FLOOR_RATIO = 0.9
 WAKING = "window.floor && window.floor.ticks() > 1000"
@@ -223,7 +225,9 @@ def cost(browser, warm_up, bench_site, game_site):
     info("floor C: its frames per second", rate("floor C", 1), "/s")
     info("while games run (the swaps of windows between them left out)", playing, "%")
     info("the whole span of play, the swaps of windows included", whole, "%")
-    judged("the game's page idle, its window drawn", mean("idle"), "%", IDLE_TARGET)
+    info("the game's page idle, its window drawn", mean("idle"), "%")
+    judged("the game's page idle, less the still page", mean("idle") - mean("still"), "%",
+           IDLE_TARGET)
     judged("games against floor B", playing / mean("floor B"), "x", FLOOR_RATIO)
     info("games against floor A", playing / mean("floor A"), "x")
     info("games against floor C", playing / mean("floor C"), "x")

@@ -6,6 +6,7 @@
 // milliseconds of the wall clock, as the desktop leaves out the swaps of windows.
 #include "PacedGames.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -15,6 +16,9 @@ const double kPlaySeconds = 10;
 // The browser's targets: a little looser than the desktop's, for a page's timers.
 const double kTicksPerSecond = 995;
 const double kIntervalP99Ms = 1.5;
+// The browser lets go of a closed window's canvas, its worker and their memory over the
+// next half second or so, on its own threads: games started sooner pay for it.
+const std::chrono::milliseconds kTeardown(500);
 
 void counting() {
     printf("= web.playing 1\n");
@@ -24,8 +28,8 @@ void counting() {
 } // namespace
 
 int main() {
-    bench::Pace pace =
-        bench::play_paced_games("application/x-vnd.varnok-bench-web", kPlaySeconds, counting);
+    bench::Pace pace = bench::play_paced_games("application/x-vnd.varnok-bench-web", kPlaySeconds,
+                                               counting, kTeardown);
     bench::print_pace("in the browser", pace, kTicksPerSecond, kIntervalP99Ms);
     for (const auto& game : bench::pace_log().games)
         printf("= web.game %.3f %.3f\n", game.first, game.second);

@@ -127,15 +127,27 @@ void Painter::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1) {
     fTouched = fTouched.Union(touched);
 }
 
+void Painter::_EndArea() {
+    if (fTouched.IsValid())
+        fDone.push_back(fTouched);
+    fTouched = IntRect();
+}
+
 void Painter::StrokeRect(IntRect r) {
     if (!r.IsValid())
         return;
+    _EndArea();
     _Span(r.left, r.right, r.top);
+    _EndArea();
     _Span(r.left, r.right, r.bottom);
-    for (int32 y = std::max(r.top + 1, fClip.top); y <= std::min(r.bottom - 1, fClip.bottom); y++) {
+    _EndArea();
+    int32 first = std::max(r.top + 1, fClip.top), last = std::min(r.bottom - 1, fClip.bottom);
+    for (int32 y = first; y <= last; y++)
         _Plot(r.left, y);
+    _EndArea();
+    for (int32 y = first; y <= last; y++)
         _Plot(r.right, y);
-    }
+    _EndArea();
 }
 
 void Painter::FillRect(IntRect r) {

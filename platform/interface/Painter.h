@@ -8,6 +8,8 @@
 
 #include "Surface.h"
 
+#include <vector>
+
 namespace BPrivate {
 
 struct TextMask;
@@ -35,11 +37,19 @@ public:
     // no colours in between, so there a pixel is either covered or not.
     void DrawMask(const TextMask& mask, int32 x, int32 y, rgb_color color);
 
-    // The bounding box of every pixel drawn so far.
-    IntRect Touched() const { return fTouched; }
+    // Calls visit(area) for areas that together hold every pixel drawn so far: each
+    // primitive's bounding box, a stroked rectangle's edges apart, so that the inside of a
+    // large frame is no change.
+    template <typename Visit> void VisitTouched(Visit visit) const {
+        for (const IntRect& area : fDone)
+            visit(area);
+        if (fTouched.IsValid())
+            visit(fTouched);
+    }
     IntRect Clip() const { return fClip; }
 
 private:
+    void _EndArea();
     bool _FlatEllipse(int32 cx, int32 cy, int32& rx, int32& ry);
     void _Plot(int32 x, int32 y);
     void _Span(int32 x0, int32 x1, int32 y);
@@ -48,7 +58,8 @@ private:
 
     Surface fTarget;
     IntRect fClip;
-    IntRect fTouched;
+    IntRect fTouched;           // the area being drawn
+    std::vector<IntRect> fDone; // the areas drawn before it
     pattern fPattern;
     uint32 fHigh = 0;
     uint32 fLow = 0;

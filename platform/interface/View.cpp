@@ -382,10 +382,10 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     painter.SetPattern(p);
     draw(painter, origin);
     if (core == NULL) {
-        fBitmap->fState->Changed(painter.Touched());
+        painter.VisitTouched([&](IntRect area) { fBitmap->fState->Changed(area); });
         return;
     }
-    core->Changed(painter.Touched(), true, this);
+    painter.VisitTouched([&](IntRect area) { core->Changed(area, true, this); });
     // Under an open menu the drawing goes to the picture without the menu too.
     if (const BPrivate::Surface* under = core->Underneath(this)) {
         Painter below(*under, _Clip(core));

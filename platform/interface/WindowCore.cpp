@@ -183,7 +183,7 @@ void WindowCore::FlushCopies() {
         for (const IntRect& part : source->PartsToCopy(place)) {
             Painter painter(fSurface, copy.clip);
             painter.CopyPixels(source->surface, part, copy.x + part.left, copy.y + part.top);
-            Changed(painter.Touched(), false, copy.view);
+            painter.VisitTouched([&](IntRect area) { Changed(area, false, copy.view); });
             if (under != NULL)
                 Painter(*under, copy.clip)
                     .CopyPixels(source->surface, part, copy.x + part.left, copy.y + part.top);
@@ -244,7 +244,7 @@ void WindowCore::_Draw(BView* view, IntRect area, int32 originX, int32 originY) 
             Painter painter(fSurface, visible);
             painter.SetColors(color, color);
             painter.FillRect(visible);
-            Changed(painter.Touched(), true, view);
+            painter.VisitTouched([&](IntRect area) { Changed(area, true, view); });
         }
         fBaseDraw = false;
         uint64 changes = fChanges;
