@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/WakeSignal.h"
 #include "support/KitTest.h"
 #include "support/ThreadCount.h"
 
@@ -512,6 +513,48 @@ TEST(LooperPulse, AnEndPostedByASlowTickComesBeforeAnyLaterTick) {
     EXPECT_EQ(window->ticks, kGames * kTicksPerGame);
     window->Lock();
     window->Quit();
+}
+
+// What every looper sleeps on: a deadline on the steady clock ends the sleep on time with
+// no Notify, and no Notify is lost however it races the sleep, so two threads that take
+// turns, each sleeping until a deadline far off, never stall.
+TEST(WakeSignal, ADeadlineEndsTheSleepAndNoNotifyIsLost) {
+    std::mutex mutex;
+    {
+        BPrivate::WakeSignal signal;
+        std::unique_lock<std::mutex> guard(mutex);
+        bigtime_t start = system_time(), deadline = start + 20000;
+        int sleeps = 0;
+        while (system_time() < deadline && sleeps < 100) {
+            signal.Wait(guard, deadline);
+            sleeps++;
+        }
+        EXPECT_LE(sleeps, 3) << "the sleeps did not last until the deadline";
+        EXPECT_LT(system_time() - start, 500000) << "the sleep overran its deadline";
+    }
+
+    const int kTurns = 4000;
+    BPrivate::WakeSignal woken[2];
+    int turn = 0;
+    std::atomic<bool> stalled{false};
+    auto play = [&](int me) {
+        std::unique_lock<std::mutex> guard(mutex);
+        for (int i = 0; i < kTurns && !stalled; i++) {
+            // A turn handed over only once this deadline passed was a Notify lost.
+            bigtime_t giveUp = system_time() + 2000000;
+            while (turn != me && !stalled) {
+                woken[me].Wait(guard, giveUp);
+                if (system_time() >= giveUp)
+                    stalled = true;
+            }
+            turn = 1 - me;
+            woken[1 - me].Notify();
+        }
+    };
+    std::thread other(play, 1);
+    play(0);
+    other.join();
+    EXPECT_FALSE(stalled) << "a turn was handed over and its thread slept on";
 }
 
 } // namespace

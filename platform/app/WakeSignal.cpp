@@ -1,36 +1,71 @@
 #include "WakeSignal.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+
+#include <cmath>
+#else
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
+#endif
 
 namespace BPrivate {
 
-WakeSignal::WakeSignal() {
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&fCondition, &attributes);
-    pthread_condattr_destroy(&attributes);
-}
+namespace {
 
-WakeSignal::~WakeSignal() {
-    pthread_cond_destroy(&fCondition);
-}
-
-void WakeSignal::Notify() {
-    pthread_cond_signal(&fCondition);
-}
-
-void WakeSignal::Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline) {
-    pthread_mutex_t* mutex = guard.mutex()->native_handle();
-    if (deadline == B_INFINITE_TIMEOUT) {
-        pthread_cond_wait(&fCondition, mutex);
-        return;
+// Sleeps while `word` still holds `seen`, until woken or until the deadline on the steady
+// clock; may return early.
+void sleep_on(std::atomic<uint32>& word, uint32 seen, bigtime_t deadline) {
+#ifdef __EMSCRIPTEN__
+    double wait = INFINITY;
+    if (deadline != B_INFINITE_TIMEOUT) {
+        bigtime_t left = deadline - system_time();
+        if (left <= 0)
+            return;
+        wait = static_cast<double>(left) / 1000;
     }
-    // system_time is the steady clock, which is the monotonic one.
+    emscripten_futex_wait(&word, seen, wait);
+#else
+    // This wait takes its deadline on the monotonic clock, which system_time reads.
     timespec until;
     until.tv_sec = static_cast<time_t>(deadline / 1000000);
     until.tv_nsec = static_cast<long>(deadline % 1000000) * 1000;
-    pthread_cond_timedwait(&fCondition, mutex, &until);
+    syscall(SYS_futex, &word, FUTEX_WAIT_BITSET_PRIVATE, seen,
+            deadline == B_INFINITE_TIMEOUT ? NULL : &until, NULL, FUTEX_BITSET_MATCH_ANY);
+#endif
+}
+
+void wake_one(std::atomic<uint32>& word) {
+#ifdef __EMSCRIPTEN__
+    emscripten_futex_wake(&word, 1);
+#else
+    syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, NULL, NULL, 0);
+#endif
+}
+
+} // namespace
+
+WakeSignal::WakeSignal() {}
+
+WakeSignal::~WakeSignal() {}
+
+void WakeSignal::Notify() {
+    fSequence.fetch_add(1);
+    if (fWaiters > 0)
+        wake_one(fSequence);
+}
+
+void WakeSignal::Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline) {
+    // Read with the mutex held: a Notify once it is let go changes the word, and the sleep
+    // then ends at once.
+    uint32 seen = fSequence.load();
+    fWaiters++;
+    guard.unlock();
+    sleep_on(fSequence, seen, deadline);
+    guard.lock();
+    fWaiters--;
 }
 
 } // namespace BPrivate

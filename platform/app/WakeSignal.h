@@ -1,18 +1,17 @@
 // What a looper's thread sleeps on: woken by Notify, or at a deadline on the steady clock
-// (system_time's). A condition variable that waits on the monotonic clock itself, where the
-// C++ library's reads the clocks up to six times a wait (each a call out of the browser's
-// wasm); on Windows an event and a high-resolution waitable timer, since the C++ library's
-// waits there end only on whole milliseconds of the wall clock, up to two late.
+// (system_time's). A word the thread sleeps on in the kernel (in the browser, on the wasm
+// memory) until it changes or the deadline passes: a condition variable costs each timed-out
+// wait a second call into the kernel, to give back a mutex it took back as contended, and
+// the C++ library's reads the clocks up to six times a wait (each a call out of the
+// browser's wasm). On Windows an event and a high-resolution waitable timer, since the C++
+// library's waits there end only on whole milliseconds of the wall clock, up to two late.
 #ifndef WAKE_SIGNAL_H
 #define WAKE_SIGNAL_H
 
 #include <SupportDefs.h>
 
+#include <atomic>
 #include <mutex>
-
-#ifndef _WIN32
-#include <pthread.h>
-#endif
 
 namespace BPrivate {
 
@@ -34,7 +33,8 @@ private:
     void* fEvent;
     void* fTimer;
 #else
-    pthread_cond_t fCondition;
+    std::atomic<uint32> fSequence{0}; // moved on by each Notify
+    int32 fWaiters = 0;               // guarded by the waiter's mutex
 #endif
 };
 
