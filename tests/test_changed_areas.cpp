@@ -1,7 +1,9 @@
 // The bookkeeping of changed areas: the lists a window publishes and a display copies
 // (covered rectangles dropped, near ones merged, past the limit the closest two merged,
 // never a lost one), and what a copy of a bitmap must redo. Changes far apart must not grow
-// into the rectangle around them all, nor a frame into the rectangle it encloses.
+// into the rectangle around them all, nor a frame into the rectangle it encloses, nor pixels a
+// display already shows into something to send.
+#include "display/Picture.h"
 #include "interface/BitmapState.h"
 #include "interface/IntRect.h"
 #include "interface/Painter.h"
@@ -268,6 +270,73 @@ TEST(ChangedAreas, AStrokedFrameIsItsEdgesNotTheRectangleItEncloses) {
         }
         ASSERT_GT(drawn, 0);
         EXPECT_LE(area_of(parts), drawn + 64);
+    }
+}
+
+// A game's first tick copies its whole arena into a window that already shows most of it,
+// and the window reports all of it changed: the display takes every pixel into its
+// picture, and sends on only what differs from what it held. `drawn` is what the arena
+// holds beyond the white the display already shows.
+TEST(ChangedAreas, ADisplaySendsOnOnlyThePixelsThatDifferFromItsPicture) {
+    using BPrivate::Picture;
+    using BPrivate::Surface;
+    const int32 width = 601, height = 418;
+    const uint32 white = 0xffffff, black = 0;
+    struct Case {
+        const char* name;
+        std::vector<IntRect> drawn;
+        bool newSize;
+    };
+    const std::vector<IntRect> frame = {IntRect(20, 20, 580, 20), IntRect(20, 393, 580, 393),
+                                        IntRect(20, 21, 20, 392), IntRect(580, 21, 580, 392)};
+    const Case cases[] = {
+        {"the same pixels", {}, false},
+        {"the arena's border", frame, false},
+        {"two dots far apart on a row",
+         {IntRect(40, 100, 40, 100), IntRect(500, 100, 500, 100)},
+         false},
+        {"a frame's worth of heads", {Square(150, 100), Square(450, 100), Square(150, 300)}, false},
+        {"a new size takes all", frame, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32> pixels(static_cast<size_t>(width) * height, white);
+        Surface surface;
+        surface.bits = reinterpret_cast<uint8*>(pixels.data());
+        surface.bytesPerRow = width * 4;
+        surface.width = width;
+        surface.height = height;
+        surface.space = B_RGB32;
+        Picture picture;
+        if (!c.newSize)
+            picture.Take(surface, {surface.Bounds()}, 0);
+        for (const IntRect& r : c.drawn) {
+            for (int32 y = r.top; y <= r.bottom; y++)
+                for (int32 x = r.left; x <= r.right; x++)
+                    pixels[static_cast<size_t>(y) * width + x] = black;
+        }
+        std::vector<uint32> held = c.newSize ? std::vector<uint32>() : picture.pixels;
+
+        std::vector<IntRect> sent = picture.Take(surface, {surface.Bounds()}, 0);
+
+        ASSERT_EQ(picture.pixels, pixels) << "the picture is not the surface";
+        if (c.newSize) {
+            EXPECT_EQ(sent, std::vector<IntRect>{surface.Bounds()});
+            continue;
+        }
+        int64 changed = 0;
+        for (int32 y = 0; y < height; y++) {
+            for (int32 x = 0; x < width; x++) {
+                size_t i = static_cast<size_t>(y) * width + x;
+                if (pixels[i] == held[i])
+                    continue;
+                changed++;
+                ASSERT_TRUE(covers(sent, x, y)) << "changed but not sent: " << x << "," << y;
+            }
+        }
+        EXPECT_LE(area_of(sent), changed + 64);
+        for (const IntRect& r : sent)
+            EXPECT_TRUE(surface.Bounds().Contains(r));
     }
 }
 

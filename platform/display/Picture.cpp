@@ -1,29 +1,46 @@
 #include "Picture.h"
 
+#include "ChangeTrace.h"
+
 #include <cstring>
 
 namespace BPrivate {
 
 std::vector<IntRect> Picture::Take(const Surface& surface, const std::vector<IntRect>& changed,
                                    uint32 fill) {
-    if (width != surface.width || height != surface.height) {
+    // A new size is all news: the screen holds nothing of it, whatever the fill.
+    bool fresh = width != surface.width || height != surface.height;
+    if (fresh) {
         width = surface.width;
         height = surface.height;
         pixels.assign(static_cast<size_t>(width) * height, fill);
     }
-    std::vector<IntRect> copied;
+    std::vector<IntRect> taken;
+    auto take = [&taken](const IntRect& box) { taken.push_back(box); };
     for (IntRect rect : changed) {
         rect = rect.Intersect(surface.Bounds());
         if (!rect.IsValid())
             continue;
-        for (int32 y = rect.top; y <= rect.bottom; y++) {
-            memcpy(&pixels[static_cast<size_t>(y) * width + rect.left],
-                   surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4,
-                   static_cast<size_t>(rect.Width()) * 4);
+        size_t bytes = static_cast<size_t>(rect.Width()) * 4;
+        if (fresh) {
+            for (int32 y = rect.top; y <= rect.bottom; y++)
+                memcpy(&pixels[static_cast<size_t>(y) * width + rect.left],
+                       surface.Row(y) + static_cast<ptrdiff_t>(rect.left) * 4, bytes);
+            taken.push_back(rect);
+            continue;
         }
-        copied.push_back(rect);
+        ChangeTrace<decltype(take)> trace(rect.top, take);
+        for (int32 y = rect.top; y <= rect.bottom; y++) {
+            uint32* to = &pixels[static_cast<size_t>(y) * width + rect.left];
+            const uint32* from =
+                reinterpret_cast<const uint32*>(surface.Row(y)) + static_cast<ptrdiff_t>(rect.left);
+            trace.StartRow(y);
+            if (memcmp(to, from, bytes) != 0)
+                trace.Put(to, rect.Width(), rect.left, [from](int32 i) { return from[i]; });
+        }
+        trace.Finish();
     }
-    return copied;
+    return taken;
 }
 
 } // namespace BPrivate

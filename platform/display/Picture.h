@@ -17,7 +17,8 @@ struct Picture {
     std::vector<uint32> pixels;
 
     // Copies the changed rectangles of the surface; a surface of another size first makes
-    // the picture its size, filled with `fill`. Returns the rectangles copied.
+    // the picture its size, filled with `fill`. Returns what the copy changed: all of the
+    // rectangles after a new size, else only where the picture held other pixels.
     std::vector<IntRect> Take(const Surface& surface, const std::vector<IntRect>& changed,
                               uint32 fill);
 };

@@ -75,7 +75,14 @@ TEST_F(PageBridgeTest, OnlyChangedRectanglesOfKnownWindowsReachThePage) {
     EXPECT_EQ(first.pieces[0].height, 4);
     EXPECT_EQ(FirstPixel(first, 0), (std::vector<uint8>{0x10, 0x20, 0x30, 255}));
 
+    // Pixels the page already has are not sent again, however large the rectangle said.
+    bridge.Publish(1, pixels.surface, {IntRect(0, 0, 7, 3)});
+    EXPECT_TRUE(bridge.TakeFrame().pieces.empty()) << "nothing differs from what was sent";
+
     // Rectangles are clipped to the surface and converted, the rows packed one after another.
+    for (int32 y = 2; y < 4; y++)
+        for (int32 x = 6; x < 8; x++)
+            pixels.data[static_cast<size_t>(y) * 8 + x] ^= 0x00010101u;
     bridge.Publish(1, pixels.surface, {IntRect(6, 2, 9, 5)});
     const PageBridge::Frame& second = bridge.TakeFrame();
     ASSERT_EQ(second.pieces.size(), 1u);
@@ -98,6 +105,7 @@ TEST_F(PageBridgeTest, OnlyChangedRectanglesOfKnownWindowsReachThePage) {
     ASSERT_EQ(again.pieces.size(), 1u);
     EXPECT_EQ(again.pieces[0].width * again.pieces[0].height, 32);
 
+    pixels.data[0] ^= 0x00010101u;
     bridge.Publish(1, pixels.surface, {IntRect(0, 0, 1, 1)});
     bridge.RemoveWindow(1);
     EXPECT_TRUE(bridge.TakeFrame().pieces.empty()) << "a destroyed window's last changes";

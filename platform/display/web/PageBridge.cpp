@@ -1,8 +1,19 @@
 #include "PageBridge.h"
 
+#include "../ChangeTrace.h"
+
 #include <cstring>
 
 namespace BPrivate {
+
+// The surface holds 0x00RRGGBB; the page wants R, G, B, A bytes.
+static uint32 rgba_of(uint32 pixel) {
+    const uint8 bytes[4] = {static_cast<uint8>(pixel >> 16), static_cast<uint8>(pixel >> 8),
+                            static_cast<uint8>(pixel), 255};
+    uint32 rgba;
+    memcpy(&rgba, bytes, sizeof(rgba));
+    return rgba;
+}
 
 // Outside the lock: the page's wake may run at once on this thread.
 static void wake(PageBridge::Waker waker, uint32 news) {
@@ -97,27 +108,25 @@ PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
     if (picture.width != surface.width || picture.height != surface.height) {
         picture.width = surface.width;
         picture.height = surface.height;
-        picture.rgba.assign(static_cast<size_t>(surface.width) * surface.height * 4, 255);
+        // No pixel of the surface is all zero bytes: every one is sent.
+        picture.rgba.assign(static_cast<size_t>(surface.width) * surface.height, 0);
         picture.dirty.clear();
         whole.push_back(surface.Bounds());
     }
+    // The page is sent only what differs from what it was sent before.
+    auto send = [&picture](const IntRect& box) { add_area(picture.dirty, box, 32); };
     for (IntRect rect : whole.empty() ? changed : whole) {
         rect = rect.Intersect(surface.Bounds());
         if (!rect.IsValid())
             continue;
-        // The surface holds 0x00RRGGBB; the page wants R, G, B, A bytes.
+        ChangeTrace<decltype(send)> trace(rect.top, send);
         for (int32 y = rect.top; y <= rect.bottom; y++) {
             const uint32* from = reinterpret_cast<const uint32*>(surface.Row(y)) + rect.left;
-            uint8* to = &picture.rgba[(static_cast<size_t>(y) * picture.width + rect.left) * 4];
-            for (int32 x = 0; x < rect.Width(); x++, to += 4) {
-                uint32 p = from[x];
-                to[0] = static_cast<uint8>(p >> 16);
-                to[1] = static_cast<uint8>(p >> 8);
-                to[2] = static_cast<uint8>(p);
-                to[3] = 255;
-            }
+            uint32* to = &picture.rgba[static_cast<size_t>(y) * picture.width + rect.left];
+            trace.StartRow(y);
+            trace.Put(to, rect.Width(), rect.left, [from](int32 x) { return rgba_of(from[x]); });
         }
-        add_area(picture.dirty, rect, 32);
+        trace.Finish();
     }
     return picture.dirty.empty() ? nullptr : _TakeSleeper(kPixels);
 }
@@ -170,8 +179,7 @@ const PageBridge::Frame& PageBridge::TakeFrame() {
             size_t row = static_cast<size_t>(rect.Width()) * 4;
             for (int32 y = rect.top; y <= rect.bottom; y++) {
                 memcpy(&fFrame.rgba[offset],
-                       &picture.rgba[(static_cast<size_t>(y) * picture.width + rect.left) * 4],
-                       row);
+                       &picture.rgba[static_cast<size_t>(y) * picture.width + rect.left], row);
                 offset += row;
             }
         }

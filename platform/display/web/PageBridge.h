@@ -76,7 +76,8 @@ private:
     struct Picture {
         int32 width = 0;
         int32 height = 0;
-        std::vector<uint8> rgba;
+        // Each pixel R, G, B, A bytes, as the page was sent them.
+        std::vector<uint32> rgba;
         std::vector<IntRect> dirty;
     };
 
