@@ -157,9 +157,9 @@ def page_cpu(browser, warm_up, site, path, ready, counts):
     return 100 * (cpu1 - cpu0) / wall, [(b - a) / wall for a, b in zip(counts0, counts1)]
 
 
-def play(browser, warm_up, site):
-    """Prints the measuring page's figures; returns the whole browser's CPU inside the games
-    and over the whole span of play, the swaps of windows between games included."""
+def play(browser, warm_up, site, report):
+    """Prints the measuring page's figures if `report`; returns the whole browser's CPU inside
+    the games and over the whole span of play, the swaps of windows between games included."""
     page = browser(site, plain=True)
     try:
         time.sleep(warm_up)
@@ -177,11 +177,12 @@ def play(browser, warm_up, site):
         lines = page.console()
     finally:
         page.close()
-    start = next(i for i, line in enumerate(lines) if line.startswith("Play in the browser"))
-    print("Served by a plain static server (python3 -m http.server):")
-    for line in lines[start:]:
-        if not line.startswith("= "):
-            print(line)
+    if report:
+        start = next(i for i, line in enumerate(lines) if line.startswith("Play in the browser"))
+        print("Served by a plain static server (python3 -m http.server):")
+        for line in lines[start:]:
+            if not line.startswith("= "):
+                print(line)
     spans = [(float(first) / 1000, float(last) / 1000) for first, last in
              (line.split()[2:4] for line in lines if line.startswith("= web.game "))]
     (t0, c0), (t1, c1) = sampler.samples[0], sampler.samples[-1]
@@ -197,9 +198,13 @@ def cost(browser, warm_up, bench_site, game_site):
             taken.setdefault(name, []).append(
                 page_cpu(browser, warm_up, site or game_site, path, ready, counts))
 
+    # Play twice, as each page around it is measured twice: one run of it alone moves by
+    # a tenth from one run to the next.
     around(AROUND)
-    playing, whole = play(browser, warm_up, bench_site)
+    plays = [play(browser, warm_up, bench_site, report) for report in (True, False)]
     around(reversed(AROUND))
+    playing = statistics.mean(inside for inside, _ in plays)
+    whole = statistics.mean(span for _, span in plays)
 
     def mean(name):
         return statistics.mean(cpu for cpu, _ in taken[name])
@@ -211,7 +216,7 @@ def cost(browser, warm_up, bench_site, game_site):
         return statistics.mean(counts[which] for _, counts in taken[name])
 
     print("The whole browser's CPU, of one core (the mean of a measure before and one after "
-          "the games):")
+          "the games; the games' of two plays):")
     info("a still page, nothing running", mean("still"), "%")
     info("floor A: a worker waking 1000 times a second", mean("floor A"), "%")
     info("floor A, before and after the games: spread", spread("floor A"), "%")
@@ -224,6 +229,7 @@ def cost(browser, warm_up, bench_site, game_site):
     info("floor C, before and after the games: spread", spread("floor C"), "%")
     info("floor C: its frames per second", rate("floor C", 1), "/s")
     info("while games run (the swaps of windows between them left out)", playing, "%")
+    info("while games run, one play and the next: spread", abs(plays[0][0] - plays[1][0]), "%")
     info("the whole span of play, the swaps of windows included", whole, "%")
     info("the game's page idle, its window drawn", mean("idle"), "%")
     judged("the game's page idle, less the still page", mean("idle") - mean("still"), "%",
