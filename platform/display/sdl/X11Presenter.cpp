@@ -6,11 +6,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <sys/socket.h>
+#include <xcb/xcbext.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +36,13 @@ struct X11Presenter::Handles {
     Visual* visual = NULL;
     int depth = 0;
     GC gc = NULL;
-    // Small updates are put through the connection's own xcb, which flushes them without
-    // reading the socket each time as Xlib does; only where the server's images are laid
-    // out as the picture is.
+    // Small updates are written to the connection's socket straight, taken from its xcb
+    // (which would poll the socket before each write, Xlib besides reading it); only where
+    // the server's images are laid out as the picture is. xcb asks for the socket back
+    // before anything else is sent on the connection.
     xcb_connection_t* xcb = NULL;
+    std::atomic<bool> taken{false};
+    // A frame's requests, one after another.
     std::vector<uint8_t> packed;
     XImage* image = NULL;
     // The same pixels, shared with the server when it can: a large update then goes out
@@ -49,6 +56,23 @@ struct X11Presenter::Handles {
 static const long kSharedBytes = 64 * 1024;
 // What the kernel counts a write as, besides its bytes, at most.
 static const long kPerWrite = 4096;
+
+// Writes all of `bytes`, waiting for room only if the socket has none. Gives up if the
+// server has gone, which the connection's next call finds out.
+static void write_all(int socket, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t wrote = send(socket, bytes, size, MSG_NOSIGNAL);
+        if (wrote > 0) {
+            bytes += wrote;
+            size -= static_cast<size_t>(wrote);
+        } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room{socket, POLLOUT, 0};
+            poll(&room, 1, -1);
+        } else if (wrote < 0 && errno != EINTR) {
+            return;
+        }
+    }
+}
 
 static bool gAttachFailed = false;
 static int note_attach_error(::Display*, XErrorEvent*) {
@@ -177,6 +201,11 @@ X11Presenter::~X11Presenter() {
         XCloseDisplay(fX->display);
 }
 
+// xcb wants the socket back: whatever was written to it has been counted already.
+void X11Presenter::_GiveBack(void* handles) {
+    static_cast<Handles*>(handles)->taken.store(false);
+}
+
 bool X11Presenter::OwnConnection() const {
     return fX->own;
 }
@@ -255,6 +284,12 @@ bool X11Presenter::SendsAtOnce(const std::vector<IntRect>& changed, int32 scale)
     int queued = 0;
     if (ioctl(ConnectionNumber(fX->display), SIOCOUTQ, &queued) != 0)
         return false;
+    // What the server answers to small updates is only ever an error, which nobody reads:
+    // now and then it is taken off the socket, so that it never fills.
+    if (fX->xcb != NULL) {
+        while (xcb_generic_event_t* ignored = xcb_poll_for_event(fX->xcb))
+            free(ignored);
+    }
     fX->credit = fX->room - queued;
     return bytes + kPerWrite < fX->credit;
 }
@@ -287,29 +322,44 @@ void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
         XFlush(fX->display);
         return;
     }
+    if (!fX->taken.load()) {
+        uint64_t sent = 0;
+        if (xcb_take_socket(fX->xcb, _GiveBack, fX.get(), 0, &sent) == 0)
+            return;
+        fX->taken.store(true);
+    }
     int bytesPerPixel = SDL_BYTESPERPIXEL(fFormat);
+    fX->packed.clear();
     for (const SDL_Rect& r : rects) {
         // Rows padded to 32 bits, as the server reads them.
         size_t row = static_cast<size_t>(r.w) * static_cast<size_t>(bytesPerPixel);
         size_t padded = (row + 3) & ~static_cast<size_t>(3);
-        fX->packed.resize(padded * static_cast<size_t>(r.h));
+        xcb_put_image_request_t request{};
+        request.major_opcode = XCB_PUT_IMAGE;
+        request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+        request.length =
+            static_cast<uint16_t>((sizeof(request) + padded * static_cast<size_t>(r.h)) / 4);
+        request.drawable = static_cast<xcb_drawable_t>(fX->window);
+        request.gc = static_cast<xcb_gcontext_t>(XGContextFromGC(fX->gc));
+        request.width = static_cast<uint16_t>(r.w);
+        request.height = static_cast<uint16_t>(r.h);
+        request.dst_x = static_cast<int16_t>(r.x);
+        request.dst_y = static_cast<int16_t>(r.y);
+        request.depth = static_cast<uint8_t>(fX->depth);
+        size_t at = fX->packed.size();
+        fX->packed.resize(at + sizeof(request) + padded * static_cast<size_t>(r.h));
+        memcpy(&fX->packed[at], &request, sizeof(request));
+        at += sizeof(request);
         const uint8_t* from = static_cast<const uint8_t*>(fPicture->pixels);
-        for (int y = 0; y < r.h; y++)
-            memcpy(&fX->packed[padded * static_cast<size_t>(y)],
+        for (int y = 0; y < r.h; y++, at += padded)
+            memcpy(&fX->packed[at],
                    from + static_cast<size_t>(r.y + y) * static_cast<size_t>(fPicture->pitch) +
                        static_cast<size_t>(r.x) * static_cast<size_t>(bytesPerPixel),
                    row);
-        xcb_put_image(fX->xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(fX->window),
-                      static_cast<xcb_gcontext_t>(XGContextFromGC(fX->gc)),
-                      static_cast<uint16_t>(r.w), static_cast<uint16_t>(r.h),
-                      static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 0,
-                      static_cast<uint8_t>(fX->depth), static_cast<uint32_t>(fX->packed.size()),
-                      fX->packed.data());
     }
-    // What the server answers to these is only ever an error, which nobody reads.
-    while (xcb_generic_event_t* ignored = xcb_poll_for_queued_event(fX->xcb))
-        free(ignored);
-    xcb_flush(fX->xcb);
+    // Counted as sent even if the server has gone: the connection is over then anyway.
+    write_all(xcb_get_file_descriptor(fX->xcb), fX->packed.data(), fX->packed.size());
+    xcb_writev(fX->xcb, NULL, 0, rects.size());
 }
 
 } // namespace BPrivate

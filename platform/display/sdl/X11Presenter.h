@@ -51,6 +51,7 @@ public:
 private:
     X11Presenter() = default;
     void _Release();
+    static void _GiveBack(void* handles);
 
     struct Handles;
     std::unique_ptr<Handles> fX;
