@@ -20,9 +20,9 @@ template <typename Emit> class ChangeTrace {
 public:
     static const int32 kGap = 32;
 
-    ChangeTrace(int32 top, Emit emit) : fRow(top), fEmit(emit) {}
+    explicit ChangeTrace(Emit emit) : fEmit(emit) {}
 
-    // Rows come one after another from `top`.
+    // Each row starts here, the rows one after another.
     void StartRow(int32 row) {
         _EndRow();
         fRow = row;
@@ -105,7 +105,7 @@ private:
     }
 
     static const size_t kOpen = 16;
-    int32 fRow;
+    int32 fRow = 0;
     Emit fEmit;
     int32 fRunLeft = 0;
     int32 fRunRight = -1;

@@ -29,7 +29,7 @@ std::vector<IntRect> Picture::Take(const Surface& surface, const std::vector<Int
             taken.push_back(rect);
             continue;
         }
-        ChangeTrace<decltype(take)> trace(rect.top, take);
+        ChangeTrace<decltype(take)> trace(take);
         for (int32 y = rect.top; y <= rect.bottom; y++) {
             uint32* to = &pixels[static_cast<size_t>(y) * width + rect.left];
             const uint32* from =

@@ -119,7 +119,7 @@ PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
         rect = rect.Intersect(surface.Bounds());
         if (!rect.IsValid())
             continue;
-        ChangeTrace<decltype(send)> trace(rect.top, send);
+        ChangeTrace<decltype(send)> trace(send);
         for (int32 y = rect.top; y <= rect.bottom; y++) {
             const uint32* from = reinterpret_cast<const uint32*>(surface.Row(y)) + rect.left;
             uint32* to = &picture.rgba[static_cast<size_t>(y) * picture.width + rect.left];
