@@ -526,9 +526,13 @@ TEST(WakeSignal, ADeadlineEndsTheSleepAndNoNotifyIsLost) {
         bigtime_t start = system_time(), deadline = start + 20000;
         int sleeps = 0;
         while (system_time() < deadline && sleeps < 100) {
-            signal.Wait(guard, deadline);
+            if (signal.Wait(guard, deadline, system_time())) {
+                EXPECT_GE(system_time(), deadline) << "a sleep said it met a deadline to come";
+            }
             sleeps++;
         }
+        EXPECT_TRUE(signal.Wait(guard, deadline, system_time()))
+            << "a deadline already passed is not one a sleep can wait for";
         EXPECT_LE(sleeps, 3) << "the sleeps did not last until the deadline";
         EXPECT_LT(system_time() - start, 500000) << "the sleep overran its deadline";
     }
@@ -543,8 +547,7 @@ TEST(WakeSignal, ADeadlineEndsTheSleepAndNoNotifyIsLost) {
             // A turn handed over only once this deadline passed was a Notify lost.
             bigtime_t giveUp = system_time() + 2000000;
             while (turn != me && !stalled) {
-                woken[me].Wait(guard, giveUp);
-                if (system_time() >= giveUp)
+                if (woken[me].Wait(guard, giveUp, system_time()) || system_time() >= giveUp)
                     stalled = true;
             }
             turn = 1 - me;

@@ -32,8 +32,9 @@ void AppCore::Wake() {
     fDisplay->Wake();
 }
 
-void AppCore::WaitForWork() {
+bigtime_t AppCore::WaitForWork() {
     fDisplay->WaitForEvents(*this);
+    return -1;
 }
 
 void AppCore::Deliver(uint32 window, BMessage& message) {

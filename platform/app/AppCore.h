@@ -45,7 +45,7 @@ public:
     void EndWindows();
 
 protected:
-    void WaitForWork() override;
+    bigtime_t WaitForWork() override;
 
 private:
     Display* fDisplay;

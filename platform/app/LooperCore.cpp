@@ -160,31 +160,41 @@ bigtime_t LooperCore::NextDeadline() const {
     return fPulse.Running() && !fPulsePending ? fPulse.Deadline() : B_INFINITE_TIMEOUT;
 }
 
-void LooperCore::WaitForWork() {
+bigtime_t LooperCore::WaitForWork() {
     std::unique_lock<std::mutex> guard(fWakeMutex);
+    bigtime_t now = -1;
     while (!fWakePending && !fQuitting.load()) {
         bigtime_t deadline = NextDeadline();
         if (deadline == B_INFINITE_TIMEOUT) {
-            fWakeUp.Wait(guard, B_INFINITE_TIMEOUT);
+            fWakeUp.Wait(guard, B_INFINITE_TIMEOUT, 0);
+            now = -1;
             continue;
         }
-        if (system_time() >= deadline)
+        now = system_time();
+        if (now >= deadline)
             break;
-        fWakeUp.Wait(guard, deadline);
+        if (fWakeUp.Wait(guard, deadline, now)) {
+            // Past the deadline, by as little as the sleep overran it.
+            now = deadline;
+            break;
+        }
+        now = -1;
     }
     fWakePending = false;
+    return now;
 }
 
-void LooperCore::_QueueDuePulse() {
+void LooperCore::_QueueDuePulse(bigtime_t now) {
     std::lock_guard<std::mutex> guard(fWakeMutex);
-    bigtime_t now = system_time();
-    if (fPulsePending || !fPulse.Due(now))
-        return;
     // A pulse only goes into a quiet queue: what the last hooks posted is handled first,
     // so a hook that stops the pulses is never followed by a pulse queued before it ran.
     // The deadline stays passed meanwhile, and the pulse goes out once the queue drains.
-    BMessageQueue* queue = fLooper->MessageQueue();
-    if (!queue->IsEmpty())
+    BMessageQueue* queue = fLooper != NULL ? fLooper->MessageQueue() : NULL;
+    if (fPulsePending || !fPulse.Running() || queue == NULL || !queue->IsEmpty())
+        return;
+    if (now < 0)
+        now = system_time();
+    if (!fPulse.Due(now))
         return;
     fPulse.Fire(now);
     // Only one pulse is ever queued: a slow hook meets no backlog.
@@ -194,11 +204,10 @@ void LooperCore::_QueueDuePulse() {
 
 void LooperCore::_Loop() {
     while (!fQuitting.load()) {
-        WaitForWork();
-        _QueueDuePulse();
+        _QueueDuePulse(WaitForWork());
         while (!fQuitting.load() && _HandleNext()) {
             if (!fQuitting.load())
-                _QueueDuePulse();
+                _QueueDuePulse(-1);
         }
     }
 }

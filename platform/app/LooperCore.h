@@ -70,8 +70,11 @@ public:
     std::vector<BHandler*> TakeHandlers() { return std::move(fHandlers); }
 
 protected:
-    // Waits until woken, asked to quit or the next pulse is due.
-    virtual void WaitForWork();
+    // Waits until woken, asked to quit or the next pulse is due. Returns system_time as it
+    // last knew it (read, or the deadline a sleep ended at), or -1 when it knows none fresh,
+    // so that the pulse need not read the clock again: in the browser each read is a call
+    // out of the program, and the first after a sleep costs as much as the rest of a pulse.
+    virtual bigtime_t WaitForWork();
     // Runs after each message, with the looper still locked.
     virtual void MessageTurnEnded() {}
     // The looper is about to be destroyed; it still exists.
@@ -90,7 +93,8 @@ private:
     void _Loop();
     // Takes the next message and handles it; false when there was none.
     bool _HandleNext();
-    void _QueueDuePulse();
+    // `now` is a fresh system_time, or -1 to have it read if a pulse could be queued.
+    void _QueueDuePulse(bigtime_t now);
 
     BLooper* fLooper;
     std::atomic<int32> fReferences{1};

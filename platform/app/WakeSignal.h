@@ -25,8 +25,11 @@ public:
     // With the mutex the waiter waits under held.
     void Notify();
     // Lets go of `guard` until notified or, unless `deadline` is B_INFINITE_TIMEOUT, until
-    // the deadline; may return early, so the caller checks what it waits for.
-    void Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline);
+    // the deadline; may return early, so the caller checks what it waits for. `now` is
+    // system_time as the caller just read it: the browser's and Windows' sleeps are spans.
+    // True when the sleep ended at the deadline, which has then passed: the caller need not
+    // read the clock to know it.
+    bool Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline, bigtime_t now);
 
 private:
 #ifdef _WIN32

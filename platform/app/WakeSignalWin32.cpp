@@ -51,19 +51,21 @@ void WakeSignal::Notify() {
     SetEvent(fEvent);
 }
 
-void WakeSignal::Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline) {
+bool WakeSignal::Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline, bigtime_t now) {
     HANDLE handles[2] = {fEvent, fTimer};
     DWORD count = 1;
     DWORD timeout = INFINITE;
     if (deadline != B_INFINITE_TIMEOUT) {
-        bigtime_t left = deadline - system_time();
+        bigtime_t left = deadline - now;
         if (left <= 0)
-            return;
+            return true;
+        // A sleep of the system's may end a little short of the steady clock's span: the
+        // caller reads the clock.
         if (left <= kLastStretch) {
             guard.unlock();
             sleep_for(left);
             guard.lock();
-            return;
+            return false;
         }
         // Woken in time for the last stretch: the steady clock is no clock Windows keeps a
         // timer on, so the time is relative, in 100 ns steps.
@@ -77,6 +79,7 @@ void WakeSignal::Wait(std::unique_lock<std::mutex>& guard, bigtime_t deadline) {
     guard.unlock();
     WaitForMultipleObjects(count, handles, FALSE, timeout);
     guard.lock();
+    return false;
 }
 
 } // namespace BPrivate
