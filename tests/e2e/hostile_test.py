@@ -17,10 +17,11 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
-from xsession import BLACK, DEADLINE, WHITE, Shot, free_display, wait_for
+from xsession import BLACK, DEADLINE, LAST_DISPLAY, WHITE, Shot, free_display, wait_for
 
 PROGRAM = SHOTS_ROOT = None
 
@@ -348,7 +349,79 @@ for _name, _where, _finish, _quitting, _sig in MOMENTS:
             lambda self, w=_where, f=_finish, q=_quitting, s=_sig: self.check_moment(w, f, q, s))
 
 
+class DeafDisplay:
+    """A display that passes each connection on to a real server until told to stop reading
+    them: the program's writes then fail while what the server sends still reaches it."""
+
+    def __init__(self, server_number):
+        self.target = "/tmp/.X11-unix/X%d" % server_number
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # The abstract name is the one the X libraries try first; no file is left behind.
+        for number in range(LAST_DISPLAY + 100, LAST_DISPLAY + 200):
+            try:
+                self.listener.bind("\0/tmp/.X11-unix/X%d" % number)
+                break
+            except OSError:
+                continue
+        else:
+            raise RuntimeError("no free abstract X socket")
+        self.display = ":%d" % number
+        self.listener.listen(8)
+        self.clients, self.deaf = [], threading.Event()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.target)
+            self.clients.append((client, server))
+            threading.Thread(target=self._pump, args=(client, server), daemon=True).start()
+            threading.Thread(target=self._pump, args=(server, client), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, sink):
+        # Nothing is closed: a program that reads keeps reading, one that writes finds out.
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    return
+                sink.sendall(data)
+        except OSError:
+            return
+
+    def stop_reading(self):
+        for client, _ in self.clients:
+            try:
+                client.shutdown(socket.SHUT_RD)
+            except OSError:
+                pass  # a connection its client already closed
+
+    def close(self):
+        self.listener.close()
+        for client, server in self.clients:
+            client.close()
+            server.close()
+
+
 class LostDisplay(Case):
+    def test_a_server_that_stops_reading_mid_game_ends_it_with_a_line(self):
+        self.start_server()
+        deaf = DeafDisplay(int(self.display[1:]))
+        self.addCleanup(deaf.close)
+        self.start_program(environment(DISPLAY=deaf.display))
+        self.wait_for_window()
+        self.start_running_game()
+        deaf.stop_reading()
+        code, lines = self.finish()
+        self.assert_clean_exit(code, lines, want_zero=False)
+        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+        self.assertTrue(lines[0].startswith("varnok:") and "display" in lines[0], lines[0])
+
     def test_losing_the_display_mid_game_ends_with_a_line(self):
         server = self.start_server()
         self.start_program(environment(DISPLAY=self.display))

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,9 @@ static int lost_display(::Display*) {
 void install_x11_handlers() {
     XSetErrorHandler(ignore_error);
     XSetIOErrorHandler(lost_display);
+    // A write to a server that stopped reading raises SIGPIPE, which ends the program without
+    // a word; ignored, the write fails and the connection's handler says the display is lost.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 namespace {
