@@ -21,7 +21,7 @@ import threading
 import time
 import unittest
 
-from xsession import BLACK, DEADLINE, LAST_DISPLAY, WHITE, Shot, free_display, wait_for
+from xsession import BLACK, DEADLINE, WHITE, Shot, free_display, wait_for
 
 PROGRAM = SHOTS_ROOT = None
 
@@ -357,7 +357,8 @@ class DeafDisplay:
         self.target = "/tmp/.X11-unix/X%d" % server_number
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         # The abstract name is the one the X libraries try first; no file is left behind.
-        for number in range(LAST_DISPLAY + 100, LAST_DISPLAY + 200):
+        # The numbers are clear of the servers' and of unused_display's.
+        for number in range(700, 800):
             try:
                 self.listener.bind("\0/tmp/.X11-unix/X%d" % number)
                 break
