@@ -410,31 +410,33 @@ class DeafDisplay:
 
 
 class LostDisplay(Case):
-    def test_a_server_that_stops_reading_mid_game_ends_it_with_a_line(self):
-        self.start_server()
-        deaf = DeafDisplay(int(self.display[1:]))
-        self.addCleanup(deaf.close)
-        self.start_program(environment(DISPLAY=deaf.display))
+    """The display goes away in the middle of a game, by each road the program can find out."""
+
+    def play_until(self, display, lose):
+        self.start_program(environment(DISPLAY=display))
         self.wait_for_window()
         self.start_running_game()
-        deaf.stop_reading()
+        lose()
         code, lines = self.finish()
         self.assert_clean_exit(code, lines, want_zero=False)
         self.assertEqual(len(lines), 1, "stderr: %r" % lines)
         self.assertTrue(lines[0].startswith("varnok:") and "display" in lines[0], lines[0])
 
+    def test_a_server_that_stops_reading_mid_game_ends_it_with_a_line(self):
+        self.start_server()
+        deaf = DeafDisplay(int(self.display[1:]))
+        self.addCleanup(deaf.close)
+        self.play_until(deaf.display, deaf.stop_reading)
+
     def test_losing_the_display_mid_game_ends_with_a_line(self):
         server = self.start_server()
-        self.start_program(environment(DISPLAY=self.display))
-        self.wait_for_window()
-        self.start_running_game()
-        # Terminated, the server drops every client and still removes its lock file.
-        server.terminate()
-        server.wait()
-        code, lines = self.finish()
-        self.assert_clean_exit(code, lines, want_zero=False)
-        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
-        self.assertTrue(lines[0].startswith("varnok:") and "display" in lines[0], lines[0])
+
+        def terminate():
+            # Terminated, the server drops every client and still removes its lock file.
+            server.terminate()
+            server.wait()
+
+        self.play_until(self.display, terminate)
 
 
 if __name__ == "__main__":
