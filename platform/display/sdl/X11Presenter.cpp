@@ -1,4 +1,5 @@
 #include "X11Presenter.h"
+#include "X11Startup.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
@@ -57,8 +58,8 @@ static const long kSharedBytes = 64 * 1024;
 // What the kernel counts a write as, besides its bytes, at most.
 static const long kPerWrite = 4096;
 
-// Writes all of `bytes`, waiting for room only if the socket has none. Gives up if the
-// server has gone, which the connection's next call finds out.
+// Writes all of `bytes`, waiting for room only if the socket has none. A server that has
+// gone or stopped reading ends the program: nothing else may ever write to the connection.
 static void write_all(int socket, const uint8_t* bytes, size_t size) {
     while (size > 0) {
         ssize_t wrote = send(socket, bytes, size, MSG_NOSIGNAL);
@@ -69,7 +70,7 @@ static void write_all(int socket, const uint8_t* bytes, size_t size) {
             pollfd room{socket, POLLOUT, 0};
             poll(&room, 1, -1);
         } else if (wrote < 0 && errno != EINTR) {
-            return;
+            lose_display();
         }
     }
 }
@@ -357,7 +358,6 @@ void X11Presenter::Send(const std::vector<SDL_Rect>& rects) {
                        static_cast<size_t>(r.x) * static_cast<size_t>(bytesPerPixel),
                    row);
     }
-    // Counted as sent even if the server has gone: the connection is over then anyway.
     write_all(xcb_get_file_descriptor(fX->xcb), fX->packed.data(), fX->packed.size());
     xcb_writev(fX->xcb, NULL, 0, rects.size());
 }

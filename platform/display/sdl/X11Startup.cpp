@@ -37,7 +37,7 @@ static int ignore_error(::Display* display, XErrorEvent* error) {
 
 // Window threads may be running, so nothing is torn down on the way out. The clipboard's
 // connection and the main one are lost together: one of them says so and ends the program.
-static int lost_display(::Display*) {
+void lose_display() {
     static std::atomic<bool> told{false};
     if (told.exchange(true)) {
         for (;;)
@@ -46,6 +46,10 @@ static int lost_display(::Display*) {
     fprintf(stderr, "varnok: lost the connection to the display: it closed\n");
     fflush(stderr);
     _exit(1);
+}
+
+static int lost_display(::Display*) {
+    lose_display();
 }
 
 void install_x11_handlers() {

@@ -13,6 +13,10 @@ namespace BPrivate {
 // program in one line.
 void install_x11_handlers();
 
+// A connection to the server is over: says so in one line and ends the program. For what
+// writes to a connection's socket itself, which Xlib never hears of.
+[[noreturn]] void lose_display();
+
 // Opens the display `name` once and lets it go. Returns why it cannot be opened (no such
 // name, no server there, refused, ...), or nothing when it can; then `dpi` is what the
 // desktop's font setting or the screen's size says of its density, 0 when neither tells.
