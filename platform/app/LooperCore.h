@@ -73,7 +73,7 @@ protected:
     // Waits until woken, asked to quit or the next pulse is due. Returns system_time as it
     // last knew it (read, or the deadline a sleep ended at), or -1 when it knows none fresh,
     // so that the pulse need not read the clock again: in the browser each read is a call
-    // out of the program, and the first after a sleep costs as much as the rest of a pulse.
+    // out of the program.
     virtual bigtime_t WaitForWork();
     // Runs after each message, with the looper still locked.
     virtual void MessageTurnEnded() {}
@@ -93,7 +93,8 @@ private:
     void _Loop();
     // Takes the next message and handles it; false when there was none.
     bool _HandleNext();
-    // `now` is a fresh system_time, or -1 to have it read if a pulse could be queued.
+    // `now` is what WaitForWork returned, or -1 to have the clock read if a pulse could be
+    // queued.
     void _QueueDuePulse(bigtime_t now);
 
     BLooper* fLooper;
