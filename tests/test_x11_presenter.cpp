@@ -2,7 +2,7 @@
 // small and large changes every pixel on the screen is the picture's; a small update never
 // waits for the server and a large shared one always does, so the next frame may rewrite
 // its pixels at once.
-#include "display/sdl/X11Presenter.h"
+#include "display/x11/X11Presenter.h"
 
 #include <gtest/gtest.h>
 

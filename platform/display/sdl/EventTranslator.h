@@ -20,7 +20,7 @@
 
 #include <Message.h>
 
-#include "X11KeyText.h"
+#include "../x11/X11KeyText.h"
 
 #include <SDL.h>
 

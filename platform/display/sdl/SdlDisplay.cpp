@@ -1,10 +1,10 @@
 #include "SdlDisplay.h"
+#include "../x11/X11Startup.h"
+#include "../x11/X11Visual.h"
+#include "../x11/X11WindowHints.h"
 #include "PresentCount.h"
 #include "ScreenScale.h"
 #include "SurfaceCopy.h"
-#include "X11Startup.h"
-#include "X11Visual.h"
-#include "X11WindowHints.h"
 
 #include "../../app/SystemClipboard.h"
 

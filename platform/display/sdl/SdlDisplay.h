@@ -8,10 +8,10 @@
 
 #include "../../interface/Display.h"
 #include "../Picture.h"
+#include "../x11/X11ClipboardReader.h"
+#include "../x11/X11Presenter.h"
 #include "EventTranslator.h"
 #include "WindowSystem.h"
-#include "X11ClipboardReader.h"
-#include "X11Presenter.h"
 
 #include <SDL.h>
 

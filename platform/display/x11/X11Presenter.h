@@ -7,7 +7,7 @@
 #ifndef X11_PRESENTER_H
 #define X11_PRESENTER_H
 
-#include "SurfaceCopy.h"
+#include "../sdl/SurfaceCopy.h"
 
 #include <GraphicsDefs.h>
 

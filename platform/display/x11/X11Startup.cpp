@@ -1,5 +1,5 @@
 #include "X11Startup.h"
-#include "ScreenScale.h"
+#include "../sdl/ScreenScale.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
