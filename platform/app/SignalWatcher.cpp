@@ -38,7 +38,8 @@ static struct Installer {
     Installer() {
         if (pipe2(sPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             sPipe[0] = sPipe[1] = -1;
-        const int quitting[] = {SIGINT, SIGTERM};
+        // A closed terminal (SIGHUP) ends the game as a kill does.
+        const int quitting[] = {SIGINT, SIGTERM, SIGHUP};
         for (int signal : quitting) {
             struct sigaction old;
             // A signal the program was started ignoring stays ignored.

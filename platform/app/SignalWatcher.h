@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as a quit request to the application. The handlers are in place
+// SIGINT, SIGTERM and SIGHUP as a quit request to the application. The handlers are in place
 // before main starts and stay after it ends; while no application's loop watches (before
 // it runs, once it has ended), a signal ends the process at once with exit code 0.
 #ifndef SIGNAL_WATCHER_H

@@ -275,7 +275,7 @@ class Signals(Case):
 
 
 # One test per signal and state, each with a server of its own.
-for _sig in (signal.SIGINT, signal.SIGTERM):
+for _sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
     for _state, _running in (("idle", False), ("in_game", True)):
         setattr(Signals, "test_%s_%s_quits_with_zero" % (_sig.name.lower(), _state),
                 lambda self, sig=_sig, running=_running: self.check_signal(sig, running))
@@ -299,7 +299,7 @@ class SignalMoments(Case):
     def check_moment(self, where, finish, quitting, sig):
         self.start_server()
         commands = ["set pagination off", "set confirm off", "set breakpoint pending on",
-                    "handle SIGINT SIGTERM SIGPIPE nostop noprint pass", "tbreak " + where,
+                    "handle SIGINT SIGTERM SIGHUP SIGPIPE nostop noprint pass", "tbreak " + where,
                     "run"] + (["finish"] if finish else []) + [
                     "signal " + sig.name, "print $_exitcode", "print $_exitsignal"]
         gdb = ["gdb", "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)]
