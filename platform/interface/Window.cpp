@@ -6,13 +6,12 @@
 #include <View.h>
 
 #include "../app/AppCore.h"
+#include "../app/Fatal.h"
 #include "Display.h"
 #include "WindowCore.h"
 #include "WindowStack.h"
 
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 using BPrivate::IntRect;
 using BPrivate::WindowCore;
@@ -254,12 +253,10 @@ void BWindow::FrameResized(float, float) {}
 // Show cannot answer that it failed, and a window without its thread would never draw
 // nor take input: the program ends with the cause, other window threads left running.
 [[noreturn]] static void no_thread_for(const char* title, int error) {
-    // Short of memory: nothing here allocates (the C libraries' strerror gives fixed text).
+    // Short of memory: the C libraries' strerror gives fixed text.
     const char* why = strerror(error); // NOLINT(concurrency-mt-unsafe)
-    fprintf(stderr, "varnok: cannot show the window \"%s\": no thread can be started for it: %s\n",
-            title, why);
-    fflush(stderr);
-    _exit(1);
+    BPrivate::fatal("cannot show the window \"%s\": no thread can be started for it: %s", title,
+                    why);
 }
 
 void BWindow::Show() {

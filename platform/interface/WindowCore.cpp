@@ -5,6 +5,7 @@
 #include <View.h>
 
 #include "../app/AppCore.h"
+#include "../app/Fatal.h"
 #include "BitmapState.h"
 #include "Display.h"
 #include "Painter.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace BPrivate {
 
@@ -88,7 +90,13 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
     FlushCopies();
     width = std::max<int32>(width, 1);
     height = std::max<int32>(height, 1);
-    fPixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
+    // A window cannot answer that it has no pixels: short of memory, the program says so.
+    try {
+        fPixels.assign(static_cast<size_t>(width) * height, 0xffffffffu);
+    } catch (const std::bad_alloc&) {
+        fatal("cannot make the window \"%s\": no memory for its %dx%d pixels", Title().c_str(),
+              static_cast<int>(width), static_cast<int>(height));
+    }
     fSurface.bits = reinterpret_cast<uint8*>(fPixels.data());
     fSurface.width = width;
     fSurface.height = height;
