@@ -210,23 +210,6 @@ class UnopenedDisplay(Case):
                 for word in words:
                     self.assertIn(word, lines[0])
 
-    def test_too_few_files_for_a_display_says_so(self):
-        if "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
-            self.skipTest("a sanitizer's runtime needs more files than this leaves")
-        self.start_server()
-        err = open(os.path.join(self.shots, "stderr"), "wb")
-        self.addCleanup(err.close)
-        self.program = subprocess.Popen(
-            [PROGRAM], env=environment(DISPLAY=self.display), cwd=self.scratch,
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4)))
-        self.addCleanup(stop, self.program)
-        self.stderr_path = err.name
-        code, lines = self.finish()
-        self.assert_clean_exit(code, lines, want_zero=False)
-        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
-        self.assertIn("only 4 files", lines[0])
-
     def test_a_window_in_a_visual_the_screen_lacks_says_so(self):
         self.start_server()
         self.start_program(environment(DISPLAY=self.display,
@@ -235,6 +218,63 @@ class UnopenedDisplay(Case):
         self.assert_clean_exit(code, lines, want_zero=False)
         self.assertEqual(lines, ["varnok: cannot open a window: the screen has no visual "
                                  "SDL_VIDEO_X11_WINDOW_VISUALID=garbage"])
+
+
+class Limits(Case):
+    """Under a limit the program either starts and plays, or says in one line what it lacks
+    and exits 1: never a hang, a signal or a start without a window."""
+
+    def check_limit(self, limit, soft, hard):
+        if "ASAN_OPTIONS" in os.environ or "TSAN_OPTIONS" in os.environ:
+            self.skipTest("a sanitizer's runtime needs more memory and files than this leaves")
+        self.start_server()
+        err = open(os.path.join(self.shots, "stderr"), "wb")
+        self.addCleanup(err.close)
+        env = environment(DISPLAY=self.display)
+        self.program = subprocess.Popen(
+            [PROGRAM], env=env, cwd=self.scratch, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=err,
+            preexec_fn=lambda: resource.setrlimit(limit, (soft, hard)))
+        self.addCleanup(stop, self.program)
+        self.stderr_path = err.name
+        self.env = env
+
+        def ended_or_shown():
+            if self.program.poll() is not None:
+                return "ended"
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Varnok!$"],
+                                   env=env, capture_output=True, text=True, timeout=DEADLINE)
+            return "shown" if found.stdout.split() else None
+
+        if wait_for(ended_or_shown, "the program to end or show its window") == "shown":
+            self.wait_for_window()
+            self.start_running_game()
+            # The Game menu, and Quit with it, is off while a game runs.
+            self.program.send_signal(signal.SIGTERM)
+            code, lines = self.finish()
+            self.assert_clean_exit(code, lines, want_zero=True)
+            return
+        code, lines = self.finish()
+        self.assertEqual(code, 1, "exit code; stderr: %r" % lines[-3:])
+        # Libraries short of memory may say so themselves first; the program's line is one,
+        # and the last.
+        ours = [line for line in lines if line.startswith("varnok: ")]
+        self.assertEqual(ours, lines[-1:], "stderr ends: %r" % lines[-3:])
+        if limit == resource.RLIMIT_NOFILE:
+            self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+            self.assertIn("only %d files" % soft, lines[0])
+
+
+# Files: the soft and hard limit alike (as `ulimit -n` sets them), and a low soft limit
+# under a high hard one, which the program may raise. Memory (`ulimit -v`) in steps from
+# where the program's libraries just load to where it plays.
+LIMITS = [("files_%d" % n, resource.RLIMIT_NOFILE, n, n) for n in range(4, 13)] + [
+    ("files_7_of_64", resource.RLIMIT_NOFILE, 7, 64)] + [
+    ("memory_%dk" % k, resource.RLIMIT_AS, k * 1024, k * 1024)
+    for k in range(28000, 64001, 4000)]
+for _name, _limit, _soft, _hard in LIMITS:
+    setattr(Limits, "test_under_a_limit_of_%s" % _name,
+            lambda self, k=_limit, s=_soft, h=_hard: self.check_limit(k, s, h))
 
 
 class NoFont(Case):

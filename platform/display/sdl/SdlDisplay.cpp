@@ -45,7 +45,27 @@ static std::string no_compositor() {
 // Returns the density the X server tells, 0 when it tells none. An X server that cannot be
 // opened is said so before SDL tries it (and writes what the server said itself); a Wayland
 // compositor beside it is tried instead.
+// The game holds about a dozen files (sockets, pipes) and opens fonts and configuration
+// while it starts; short of them, SDL, Xlib and fontconfig fail in ways that say nothing or
+// wait for ever. So the limit is raised as far as the system allows, and a process that may
+// still open too few says so before it tries anything.
+static void ensure_files() {
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= kFewestFiles)
+        return;
+    rlim_t had = files.rlim_cur;
+    if (files.rlim_max == RLIM_INFINITY || files.rlim_max >= kFewestFiles) {
+        files.rlim_cur = kFewestFiles;
+        if (setrlimit(RLIMIT_NOFILE, &files) == 0)
+            return;
+    }
+    std::string why = "the process may open only " + std::to_string(had) + " files, and " +
+                      std::to_string(kFewestFiles) + " are needed (ulimit -n)";
+    fail("cannot start", why.c_str());
+}
+
 static float open_video() {
+    ensure_files();
     float dpi = 0;
     bool chosen = set("SDL_VIDEODRIVER");
     if ((!chosen || strcmp(SDL_getenv("SDL_VIDEODRIVER"), "x11") == 0) && set("DISPLAY")) {
@@ -62,12 +82,7 @@ static float open_video() {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::string why = SDL_GetError();
-        // A display takes several files (its socket, pipes, event files) at once.
-        rlimit files;
-        if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kFewestFiles)
-            why = "the process may open only " + std::to_string(files.rlim_cur) + " files (" + why +
-                  ")";
-        else if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
+        if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
             why = no_compositor();
         fail("cannot open the display", why.empty() ? "SDL gave no reason" : why.c_str());
     }
