@@ -111,11 +111,10 @@ struct SpecialKey {
 };
 
 const SpecialKey kSpecialKeys[] = {
-    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},     {SDLK_RETURN, 10},   {SDLK_KP_ENTER, 10},
-    {SDLK_ESCAPE, 27},   {SDLK_LEFT, 28},   {SDLK_RIGHT, 29},    {SDLK_UP, 30},
-    {SDLK_DOWN, 31},     {SDLK_SPACE, 32},  {SDLK_DELETE, 127},  {SDLK_HOME, 1},
-    {SDLK_END, 4},       {SDLK_PAGEUP, 11}, {SDLK_PAGEDOWN, 12}, {SDLK_F1, 0x10},
-    {SDLK_F12, 0x10},
+    {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},       {SDLK_RETURN, 10}, {SDLK_KP_ENTER, 10},
+    {SDLK_ESCAPE, 27},   {SDLK_LEFT, 28},     {SDLK_RIGHT, 29},  {SDLK_UP, 30},
+    {SDLK_DOWN, 31},     {SDLK_DELETE, 127},  {SDLK_HOME, 1},    {SDLK_END, 4},
+    {SDLK_PAGEUP, 11},   {SDLK_PAGEDOWN, 12}, {SDLK_F1, 0x10},   {SDLK_F12, 0x10},
 };
 
 TEST(EventTranslator, SpecialKeysGiveOneKeyDownWithTheirCode) {
@@ -247,6 +246,33 @@ TEST(EventTranslator, ADeadKeyAndALetterGiveTheComposedCharacterOnce) {
     EXPECT_EQ(Int(out[0], "key"), SDL_SCANCODE_E);
     EXPECT_EQ(out[1].message.what, static_cast<uint32>(B_KEY_UP));
     EXPECT_EQ(Bytes(out[1]), "\xc3\xaa");
+}
+
+// Space waits for its text: after a dead key that text is the accent. Alone it is one space,
+// whether SDL sends its text or none comes; with Ctrl it is a shortcut's space at once.
+TEST(EventTranslator, SpaceTypesWhatItsTextSaysOrASpace) {
+    const SDL_Event space = Key(SDLK_SPACE, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_SPACE);
+    const SDL_Event deadKey = Key(0x40000000, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_GRAVE);
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> typed;
+    };
+    const Case cases[] = {
+        {"Space and its text", {space, Text(" ")}, {" "}},
+        {"Space whose text never comes", {space}, {" "}},
+        {"Space, then a letter before any text", {space, Key(SDLK_a), Text("a")}, {" ", "a"}},
+        {"a dead circumflex and Space", {deadKey, space, Text("^")}, {"^"}},
+        {"Ctrl+Space", {Key(SDLK_SPACE, KMOD_LCTRL, SDL_KEYDOWN, 0, SDL_SCANCODE_SPACE)}, {" "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputState state;
+        std::vector<std::string> typed = Typed(c.events, state);
+        for (const InputMessage& m : finish_pending_key(state))
+            typed.push_back(Bytes(m));
+        EXPECT_EQ(typed, c.typed);
+    }
 }
 
 // The tr and ru keys of the rows below as the X keymap has them, at their first and their
@@ -387,9 +413,9 @@ TEST(EventTranslator, CharactersComeOnlyFromTheText) {
               (std::vector<std::string>{"a", "\xef\xbf\xbd", "b"}));
     EXPECT_EQ(Typed({Text("\xc3")}, state), std::vector<std::string>{"\xef\xbf\xbd"});
 
-    // A space comes once, from the key.
+    // A space comes once, from its key's text; one inside an input method's text is typed.
     EXPECT_EQ(Typed({Key(SDLK_SPACE), Text(" ")}, state), std::vector<std::string>{" "});
-    EXPECT_EQ(Typed({Text("a b")}, state), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Typed({Text("a b")}, state), (std::vector<std::string>{"a", " ", "b"}));
 }
 
 TEST(EventTranslator, CommandKeysGiveTheLetterAtOnce) {

@@ -7,9 +7,10 @@ Screenshots and the program's output are left in SHOTS_DIR/layouts/<layout>/.
 A run with the us layout types reference characters into the settings window's key boxes
 and name field; runs with de and fr type the same characters through their own keys (de
 Shift+7 for "/", the AZERTY "a", fr "é", the keypad with NumLock, a dead circumflex and "e"
-for "ê"), and each box and the field must show exactly what the reference run shows. Each
-layout also steers a game with j and l and quits with Ctrl+Q. Turkish letters typed with
-XMODIFIERS naming an input method that is not running must show as they do with X's own."""
+for "ê", and with Space for "^"), and each box and the field must show exactly what the
+reference run shows. Each layout also steers a game with j and l and quits with Ctrl+Q.
+Turkish letters typed with XMODIFIERS naming an input method that is not running must show as
+they do with X's own."""
 
 import os
 import shutil
@@ -34,13 +35,16 @@ REFERENCE = [
     ((0, 3), ["2"]),
     ((1, 0), ["eacute"]),
 ]
-REFERENCE_NAME = ["ecircumflex"]
+# Names typed on us, each into the name field of its own row, and what a dead circumflex
+# types them with on every layout: with a letter, the accented letter; with Space, the
+# accent itself.
+NAMES = [(["ecircumflex"], ["dead_circumflex", "e"]),
+         (["asciicircum"], ["dead_circumflex", "space"])]
 CASES = {
     "de": [((0, 0), ["shift+7"]), ((0, 2), ["Num_Lock", "KP_Home"]),
            ((1, 0), ["adiaeresis"])],
     "fr": [((0, 1), ["a"]), ((1, 0), ["eacute"])],
 }
-DEAD_KEY_NAME = ["dead_circumflex", "e"]
 # Turkish letters beyond Latin-1: dotless i, I with a dot (Shift), s cedilla, g breve.
 TURKISH_NAME = ["idotless", "Iabovedot", "scedilla", "gbreve"]
 
@@ -135,7 +139,8 @@ class Layouts(unittest.TestCase):
             reference = {box: capture(session, box, keys) for box, keys in REFERENCE}
             check(len({str(shown) for shown in reference.values()}) == len(reference),
                   "us: the reference boxes all differ")
-            reference_name = type_name(session, REFERENCE_NAME)
+            reference_names = [type_name(session, name, row)
+                               for row, (name, _) in enumerate(NAMES)]
             quit_by_key(session, "us")
         finally:
             session.close()
@@ -149,8 +154,9 @@ class Layouts(unittest.TestCase):
                 want = dict(REFERENCE)[box]
                 check(shown == reference[box], "%s: %s shows what us %s shows"
                       % (layout, " ".join(keys), " ".join(want)))
-            check(type_name(session, DEAD_KEY_NAME) == reference_name,
-                  "%s: a dead circumflex and e type the name ecircumflex" % layout)
+            for row, ((name, keys), reference_name) in enumerate(zip(NAMES, reference_names)):
+                check(type_name(session, keys, row) == reference_name,
+                      "%s: %s type the name %s" % (layout, " ".join(keys), " ".join(name)))
             quit_by_key(session, layout)
         finally:
             session.close()

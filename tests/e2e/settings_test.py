@@ -60,11 +60,11 @@ def shows_a_key(shot, rect):
             and WHITE in inside and len(dark) > 0)
 
 
-def type_name(session, keys):
-    """Types keys into player 0's name field, replacing the name, and returns what the field
+def type_name(session, keys, row=0):
+    """Types keys into a player's name field, replacing the name, and returns what the field
     shows once they are all handled: Tab, last, moves the focus (and the caret) on to the
     Human box, whose focus mark shows."""
-    field, human = field_rect(0), human_rect(0)
+    field, human = field_rect(row), human_rect(row)
     before = region(session.shot(), *human)
     session.click_screen(field[0] + 150, field[1] + 10)
     session.key("ctrl+a")

@@ -133,6 +133,9 @@ static void translate_key(const SDL_KeyboardEvent& key, InputState& state,
     }
     if (code == 0 && command_held(key.keysym.mod))
         code = shortcut_character(key.keysym);
+    // Space after a dead key types the accent: it waits for its text as a printable key does.
+    if (code == B_SPACE && !command_held(key.keysym.mod))
+        code = 0;
     // A printable key's message waits for its text; a press that came as a message already
     // (a special key, a shortcut) types no second character with it.
     state.pending = InputState::PendingKey{true, scancode, key.repeat != 0, code != 0, key};
@@ -164,8 +167,8 @@ static void translate_text(const char* text, uint32 windowId, InputState& state,
             n = 2;
         std::string character = valid.substr(i, n);
         i += n;
-        // Space and control characters come as keys.
-        if (character.size() == 1 && static_cast<unsigned char>(character[0]) <= ' ')
+        // Control characters come as keys.
+        if (character.size() == 1 && static_cast<unsigned char>(character[0]) < ' ')
             continue;
         // The first character is what the pending key typed; the rest have no key.
         if (key.active)
@@ -180,9 +183,11 @@ static void translate_text(const char* text, uint32 windowId, InputState& state,
 static void untyped_key(InputState& state, std::vector<InputMessage>& out) {
     InputState::PendingKey key = state.pending;
     state.pending = InputState::PendingKey();
-    if (!key.active || key.sent || state.keyText == NULL)
+    if (!key.active || key.sent)
         return;
-    std::string text = state.keyText(key.press);
+    std::string text = key.press.keysym.sym == SDLK_SPACE ? std::string(1, B_SPACE)
+                       : state.keyText != NULL            ? state.keyText(key.press)
+                                                          : std::string();
     if (text.empty())
         return;
     state.held[key.scancode] = text;

@@ -6,7 +6,9 @@
 //    comes with no key of its own (from an input method), or past the first character, one message
 //    per character, key 0; invalid UTF-8 as U+FFFD; the special keys as the kit's codes (8 9 10 27
 //    28-31 32 127, 1 home, 4 end, 11/12 page up/down, 0x10 function keys); repeats marked
-//    "be:key_repeat"; a release with the bytes of its press;
+//    "be:key_repeat"; a release with the bytes of its press; Space waits for its text as a
+//    printable key does, since after a dead key it types the accent ("^"), and is a space
+//    when its text is one or none comes;
 //  - shortcuts: with Ctrl or left Alt held a press is a shortcut, which comes at once with the
 //    letter the layout puts on the key (the US letter of its place on a non-Latin layout);
 //    the text SDL sends for it is dropped;

@@ -118,6 +118,10 @@ void translate_key_down(const Win32Event& event, Win32InputState& state,
     char code = special_code(event.wParam);
     if (code == 0 && is_shortcut_press(held))
         code = shortcut_character(event);
+    // Space after a dead key types the accent: it waits for its character as a printable key
+    // does (Windows always sends Space one).
+    if (code == B_SPACE && !is_shortcut_press(held))
+        code = 0;
     // A printable key's message waits for its character; a press that came as a message
     // already (a special key, a shortcut) types no second character with it.
     state.pending = Win32InputState::PendingKey{true, key, repeat, code != 0};
@@ -161,9 +165,9 @@ void translate_character(const Win32Event& event, Win32InputState& state,
     Win32InputState::PendingKey key = state.pending;
     state.pending = Win32InputState::PendingKey();
     HeldModifiers held = held_modifiers(event);
-    // Text typed with a command key is a shortcut, which came as the key; space and the
-    // control characters came as keys.
-    if (key.sent || is_shortcut_press(held) || (units.size() == 1 && unit <= ' ') || unit == 0x7f)
+    // Text typed with a command key is a shortcut, which came as the key; the control
+    // characters came as keys.
+    if (key.sent || is_shortcut_press(held) || (units.size() == 1 && unit < ' ') || unit == 0x7f)
         return;
     std::string character = utf8_of_utf16(units);
     // The first character is what the pending key typed; any more have no key.

@@ -4,8 +4,9 @@
 //    layout (a UTF-16 surrogate pair joined, a dead key composed by Windows with the next
 //    key), the special keys by their virtual keys as the kit's codes (8 9 10 27 28-31 32
 //    127, 1 home, 4 end, 11/12 page up/down, 0x10 function keys); repeats marked
-//    "be:key_repeat"; a release with the bytes of its press; a dead key and keys that type
-//    nothing give none; characters with no key of their own (an input method's) key 0;
+//    "be:key_repeat"; a release with the bytes of its press; Space waits for its character,
+//    which after a dead key is the accent; a dead key and keys that type nothing give none;
+//    characters with no key of their own (an input method's) key 0;
 //  - shortcuts: with Ctrl or left Alt held a press is a shortcut at once, with the letter of
 //    its virtual key, which follows the layout (and is the US letter of the key's place on a
 //    non-Latin layout); the control character WM_CHAR brings for it is dropped;
