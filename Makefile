@@ -18,24 +18,36 @@ TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(C
 # emcc's tools run on node and find their modules where Debian keeps them, whichever node.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
+.PHONY: all deps test-deps package-deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
         web-configure web serve-web test-web bench-web \
         windows-configure windows package-windows test-windows bench-windows
 
 all: build
 
+# Playing needs only what builds and shows the game; the tests' tools come with test-deps.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps play
+
+test-deps:
+	@scripts/install-deps test
+
+package-deps:
+	@scripts/install-deps package
+
+# Playing, installing and packaging leave the tests out of the build: their libraries may
+# not be installed.
+TESTING ?= ON
+run install package: TESTING = OFF
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The build's own lines go to a log, shown only when it fails: the game comes up in quiet.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || \
+	@cmake --build $(BUILD) -j $(JOBS) --target varnok > $(BUILD)/build.log 2>&1 || \
 		{ cat $(BUILD)/build.log; echo "run: the build failed (log: $(BUILD)/build.log)"; exit 1; }
 	@$(BUILD)/src/varnok
 
@@ -43,38 +55,38 @@ install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # A Debian package of the program, in $(BUILD).
-package: build
+package: package-deps build
 	@cd $(BUILD) && cpack -G DEB
 
 # Every suite but the long soak and the run under memcheck.
-test: build
+test: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
 # The long random-input run, with the seeds it drew printed: a failing one replays.
-soak: build
+soak: test-deps build
 	@ctest --test-dir $(BUILD) --verbose -L soak
 
 # GCC's `undefined` leaves out the float checks and strict array bounds: they are added.
 ASAN_CHECKS = address,undefined,float-cast-overflow,float-divide-by-zero,bounds-strict
 
-test-asan: deps
+test-asan: test-deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=$(ASAN_CHECKS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
-test-tsan: deps
+test-tsan: test-deps
 	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVARNOK_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
 	@$(TSAN_ENV) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -LE 'soak|leaks'
 
 # The real program played under memcheck: no invalid access, nothing definitely lost.
-leaks: build
+leaks: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
 # The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's and
 # Windows' sources are checked against their builds' compile commands), and the Python of the
 # tests.
-lint: build web-configure windows-configure
+lint: test-deps build web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@! git grep -n '#include .*display/' -- platform/app platform/interface platform/support || \
 		{ echo "lint: the kit includes a display's header"; false; }
@@ -88,7 +100,7 @@ lint: build web-configure windows-configure
 	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 
-bench: deps
+bench: test-deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@bench/run $(BENCH_BUILD)
@@ -115,7 +127,7 @@ test-web: web
 	@$(WEB_ENV) cmake --build $(WEB_ASAN_BUILD) -j $(JOBS) --target web_unit_tests
 	@ctest --test-dir $(WEB_ASAN_BUILD) --output-on-failure -j $(JOBS) -R '^web_unit_tests[.]'
 
-bench-web: web deps
+bench-web: web test-deps
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_bench_page
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
