@@ -22,9 +22,11 @@ import unittest
 from unittest import mock
 
 sys.dont_write_bytecode = True  # keep the source tree clean
-E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
-sys.path.insert(0, E2E)
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
+sys.path.insert(0, TESTS)
 
+import first_game  # noqa: E402
 import xsession  # noqa: E402
 from settings_test import (  # noqa: E402
     DONE, all_black, box_rect, field_rect, region, shows_a_key)
@@ -32,7 +34,7 @@ from test_varnok import BORDER, black_share  # noqa: E402
 from wm_test import FUNCTIONS, start_openbox  # noqa: E402
 from xsession import (  # noqa: E402
     ARENA_COLOURS, BLACK, CONTENT_H, CONTENT_W, CONTENT_X, CONTENT_Y,
-    DEADLINE, GAME_MENU, PLAYER_COLOURS, SETTINGS_TITLE, WHITE, Session, stop,
+    DEADLINE, GAME_MENU, PLAYER_COLOURS, SETTINGS_TITLE, VIEW_TOP, WHITE, Session, stop,
     wait_for)
 
 PROGRAM = SHOTS_ROOT = None
@@ -172,6 +174,15 @@ class WineTest(unittest.TestCase):
         self.assertEqual(stray_black[:10], [], "black off the border in " + shot.path)
         trails = shot.arena_colours() & set(PLAYER_COLOURS.values())
         self.assertGreaterEqual(len(trails), 2, "trails of the players in " + shot.path)
+
+    def test_the_first_game_starts_its_players_where_linux_does(self):
+        """The kit gives Windows glibc's rand and random: the first game's trails leave
+        from where they leave on Linux."""
+        session = self.start()
+        shot = self.new_game(session, session.shot())
+        wrong = first_game.misplaced(lambda x, y: shot.content(x, VIEW_TOP + y),
+                                     list(PLAYER_COLOURS.values()))
+        self.assertEqual(wrong, [], "trails not where Linux starts them in " + shot.path)
 
     def test_games_tick_a_thousand_times_a_second(self):
         """From the first change on screen to the last trail pixel, a game's ticks come at the
