@@ -20,7 +20,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps test-deps package-deps configure build run install package test soak test-asan test-tsan leaks lint bench format clean \
         web-configure web serve-web test-web bench-web \
-        windows-configure windows package-windows test-windows bench-windows
+        windows-configure windows package-windows installer-windows test-windows bench-windows
 
 all: build
 
@@ -147,7 +147,12 @@ windows: windows-configure
 package-windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j $(JOBS) --target package_windows
 
-# The unit suites and the input table under Wine, then the real program under Wine on Xvfb.
+# The setup program, $(WIN_BUILD)/varnok-<version>-setup.exe, made by NSIS.
+installer-windows: windows-configure
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target installer_windows
+
+# The unit suites and the input table under Wine, then the real program under Wine on Xvfb,
+# what the zip ships and the setup program's round trip.
 test-windows: windows-configure
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS) -L windows

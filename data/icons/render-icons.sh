@@ -5,7 +5,7 @@
 set -e
 cd "$(dirname "$0")"
 id=org.pandrillo.varnok
-for size in 48 128; do
+for size in 16 32 48 128 256; do
     rsvg-convert -w "$size" -h "$size" -o "$id-$size.png.tmp" "$id.svg"
     convert "$id-$size.png.tmp" -strip "PNG32:$id-$size.png"
     rm "$id-$size.png.tmp"

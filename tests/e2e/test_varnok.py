@@ -15,7 +15,9 @@ from Xlib import X
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
+import first_game  # noqa: E402
 from xsession import (  # noqa: E402
     ARENA_COLOURS, ARENA_H, ARENA_W, BLACK, CONTENT_W, CONTENT_X, CONTENT_Y, DEADLINE,
     GAME_COLOURS, PLAYER_COLOURS, RED, VIEW_TOP, WHITE, Session, wait_for)
@@ -155,6 +157,11 @@ class VarnokTest(unittest.TestCase):
         self.assertIn(RED, colours, "no debris in " + first.path)
         trails = [name for name, c in PLAYER_COLOURS.items() if c in colours]
         self.assertGreaterEqual(len(trails), 3, "trails in %s: %s" % (first.path, trails))
+        # The game the headless first_game plays, and Windows and the browser too.
+        wrong = first_game.misplaced(lambda x, y: first.content(x, VIEW_TOP + y),
+                                     list(PLAYER_COLOURS.values()))
+        self.assertEqual(wrong, [], "trails not where the first game starts them in "
+                         + first.path)
 
         time.sleep(1.0)
         later = session.shot("still-after-game")

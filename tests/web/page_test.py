@@ -21,9 +21,11 @@ import urllib.request
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, serve, stop,  # noqa: E402
                      wait_for)
+import first_game  # noqa: E402
 
 SITE = None
 SHOTS_ROOT = None
@@ -199,6 +201,10 @@ class PageTest(unittest.TestCase):
         page.key("n", "KeyN", ALT)
         first = self.settled(page, "first-game", idle)
         self.assert_game_drawn(first, "the first game")
+        # The kit gives the page glibc's rand and random: the first game is Linux's.
+        wrong = first_game.misplaced(lambda x, y: arena(first, x, y),
+                                     list(PLAYER_COLOURS.values()))
+        self.assertEqual(wrong, [], "the first game's trails not where Linux starts them")
         colours = arena_colours(first)
         self.assertIn(RED, colours, "no debris after the first game")
         trails = [name for name, colour in PLAYER_COLOURS.items() if colour in colours]

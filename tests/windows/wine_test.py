@@ -3,12 +3,15 @@
 its content where the program put them, with the buttons its flags allow; a game's border
 and trails in only the game's colours, ticking a thousand times a second; New Set in front
 and modal, a key box taking a key, Done giving the keyboard back to the game; Ctrl+Q and
-the close box ending it with 0; a German layout's characters in the key boxes.
+the close box ending it with 0; a German layout's characters in the key boxes; the setup
+program installing it silently, the game starting from where it went, and its uninstaller
+taking everything away.
 
 Usage: wine_test.py PROGRAM SHOTS_DIR [unittest arguments]
-PROGRAM starts the .exe under Wine. Screenshots and the program's output are left in
-SHOTS_DIR/<test name>/."""
+PROGRAM starts the .exe under Wine; VARNOK_SETUP names the setup program. Screenshots and
+the program's output are left in SHOTS_DIR/<test name>/."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -19,9 +22,11 @@ import unittest
 from unittest import mock
 
 sys.dont_write_bytecode = True  # keep the source tree clean
-E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
-sys.path.insert(0, E2E)
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
+sys.path.insert(0, TESTS)
 
+import first_game  # noqa: E402
 import xsession  # noqa: E402
 from settings_test import (  # noqa: E402
     DONE, all_black, box_rect, field_rect, region, shows_a_key)
@@ -29,7 +34,7 @@ from test_varnok import BORDER, black_share  # noqa: E402
 from wm_test import FUNCTIONS, start_openbox  # noqa: E402
 from xsession import (  # noqa: E402
     ARENA_COLOURS, BLACK, CONTENT_H, CONTENT_W, CONTENT_X, CONTENT_Y,
-    DEADLINE, GAME_MENU, PLAYER_COLOURS, SETTINGS_TITLE, WHITE, Session, stop,
+    DEADLINE, GAME_MENU, PLAYER_COLOURS, SETTINGS_TITLE, VIEW_TOP, WHITE, Session, stop,
     wait_for)
 
 PROGRAM = SHOTS_ROOT = None
@@ -42,6 +47,8 @@ GAMES = 8
 # Window styles, as windows.h has them.
 WS_CAPTION, WS_SYSMENU = 0x00C00000, 0x00080000
 WS_MINIMIZEBOX, WS_MAXIMIZEBOX = 0x00020000, 0x00010000
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\org.pandrillo.varnok"
+INSTALLED = ("varnok.exe", "README.txt", "LICENSE.txt", "uninstall.exe")
 
 
 class WineTest(unittest.TestCase):
@@ -67,9 +74,11 @@ class WineTest(unittest.TestCase):
         server = os.path.join(os.path.dirname(self.wine), "wineserver")
         self.addCleanup(subprocess.run, [server, "--kill"], timeout=DEADLINE)
 
-    def start(self, layout=None, case="", dpi=None, screen=xsession.SCREEN_SIZE):
-        """Xvfb, openbox in it, and the program; all torn down at the end of the test. With
-        `dpi`, Windows' setting of the screen's density is that."""
+    def start(self, layout=None, case="", dpi=None, screen=xsession.SCREEN_SIZE,
+              program=None):
+        """Xvfb, openbox in it, and the program (PROGRAM unless `program` is given); all torn
+        down at the end of the test. With `dpi`, Windows' setting of the screen's density is
+        that."""
         shots = os.path.join(SHOTS_ROOT, self._testMethodName, case)
         shutil.rmtree(shots, ignore_errors=True)
         home = tempfile.mkdtemp(prefix="varnok-wine-")
@@ -85,7 +94,8 @@ class WineTest(unittest.TestCase):
                                env=session.env, check=True, capture_output=True,
                                timeout=DEADLINE)
         with mock.patch.object(xsession, "SCREEN_SIZE", screen):
-            session = Session(PROGRAM, shots, layout=layout, before_game=before_game)
+            session = Session(program or PROGRAM, shots, layout=layout,
+                              before_game=before_game)
         self.addCleanup(session.close)
         session.find_window()
         k = (dpi or 96) // 96
@@ -113,6 +123,17 @@ class WineTest(unittest.TestCase):
         out = self.windows_side(session, "window", title)
         fields = dict(f.split("=", 1) for f in out.split(None, 2))
         return int(fields["style"], 16), fields["enabled"] == "1", fields["owner"].strip()
+
+    def wine_run(self, *args):
+        """A Windows program in the test's prefix, waited for with every process it started
+        (an uninstaller runs on from a copy of itself); Wine adds no menu entries to the
+        desktop's."""
+        env = dict(os.environ, WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        result = subprocess.run([self.wine, *args], env=env, capture_output=True,
+                                timeout=DEADLINE)
+        subprocess.run([os.path.join(os.path.dirname(self.wine), "wineserver"), "--wait"],
+                       env=env, timeout=DEADLINE)
+        return result
 
     def new_game(self, session, before):
         session.focus()
@@ -153,6 +174,15 @@ class WineTest(unittest.TestCase):
         self.assertEqual(stray_black[:10], [], "black off the border in " + shot.path)
         trails = shot.arena_colours() & set(PLAYER_COLOURS.values())
         self.assertGreaterEqual(len(trails), 2, "trails of the players in " + shot.path)
+
+    def test_the_first_game_starts_its_players_where_linux_does(self):
+        """The kit gives Windows glibc's rand and random: the first game's trails leave
+        from where they leave on Linux."""
+        session = self.start()
+        shot = self.new_game(session, session.shot())
+        wrong = first_game.misplaced(lambda x, y: shot.content(x, VIEW_TOP + y),
+                                     list(PLAYER_COLOURS.values()))
+        self.assertEqual(wrong, [], "trails not where Linux starts them in " + shot.path)
 
     def test_games_tick_a_thousand_times_a_second(self):
         """From the first change on screen to the last trail pixel, a game's ticks come at the
@@ -270,6 +300,54 @@ class WineTest(unittest.TestCase):
         for column, key in enumerate(typed["de"]):
             self.assertTrue(boxes["de"][column] == boxes["us"][column],
                             "de %s shows other than us %s" % (key, typed["us"][column]))
+
+    def test_the_setup_installs_for_the_user_and_its_uninstaller_takes_everything_away(self):
+        setup = os.environ["VARNOK_SETUP"]
+        installed = self.wine_run(setup, "/S")
+        self.assertEqual(installed.returncode, 0, "the silent install: %s" % installed.stderr)
+        users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+        folders = glob.glob(os.path.join(users, "*", "AppData", "Local", "Programs", "Varnok"))
+        self.assertEqual(len(folders), 1, "the install folder in the user's profile")
+        folder = folders[0]
+        self.assertEqual(sorted(os.listdir(folder)), sorted(INSTALLED))
+        with open(os.path.join(folder, "README.txt"), "rb") as f:
+            readme = f.read()
+        self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "the read-me's bare LFs")
+        shortcuts = glob.glob(os.path.join(users, "*", "AppData", "Roaming", "Microsoft",
+                                           "Windows", "Start Menu", "Programs", "Varnok!.lnk"))
+        self.assertEqual(len(shortcuts), 1, "the Start menu shortcut")
+        with open(shortcuts[0], "rb") as f:
+            link = f.read()
+        self.assertIn("Varnok\\varnok.exe".encode("utf-16-le"), link,
+                      "the shortcut's target and icon are the installed program")
+        entry = self.wine_run("reg", "query", UNINSTALL_KEY)
+        self.assertEqual(entry.returncode, 0, "no uninstall entry")
+        values = {line.split()[0]: line.split(None, 2)[2] for line in
+                  entry.stdout.decode("utf-8", "replace").splitlines()
+                  if len(line.split()) >= 3 and line.split()[1].startswith("REG_")}
+        self.assertEqual(values.get("DisplayName"), "Varnok!")
+        uninstaller = values.get("UninstallString", "").strip('"')
+        self.assertTrue(uninstaller.endswith("\\Varnok\\uninstall.exe"), values)
+        self.assertTrue(values.get("DisplayIcon", "").endswith("\\Varnok\\varnok.exe,0"), values)
+
+        # The game starts from there and quits with 0.
+        home = tempfile.mkdtemp(prefix="varnok-installed-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        program = os.path.join(home, "installed-varnok")
+        with open(program, "w") as f:
+            f.write("#!/bin/sh\nexec '%s' '%s'\n" % (self.wine, os.path.join(folder, "varnok.exe")))
+        os.chmod(program, 0o755)
+        session = self.start(program=program)
+        session.focus()
+        session.key("ctrl+q")
+        self.assertEqual(session.exit_code(), 0)
+        session.close()
+
+        self.assertEqual(self.wine_run(uninstaller, "/S").returncode, 0, "the silent uninstall")
+        self.assertFalse(os.path.exists(folder), "the install folder is left")
+        self.assertFalse(os.path.exists(shortcuts[0]), "the shortcut is left")
+        self.assertNotEqual(self.wine_run("reg", "query", UNINSTALL_KEY).returncode, 0,
+                            "the uninstall entry is left")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "Win32Display.h"
 #include "Clipboard.h"
+#include "DpiFunctions.h"
+#include "ErrorText.h"
 #include "Utf16.h"
 #include "WindowStyle.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace BPrivate {
 
@@ -25,10 +28,8 @@ Win32Display* sDisplay = NULL;
 // Ends the program with one line that names the cause, on stderr and in a message box.
 // Window threads may be running, so nothing is torn down on the way out.
 [[noreturn]] void fail(const char* what, DWORD error) {
-    char line[256];
-    snprintf(line, sizeof(line), "varnok: %s: Windows error %lu", what,
-             static_cast<unsigned long>(error));
-    fprintf(stderr, "%s\n", line);
+    std::string line = std::string("varnok: ") + what + ": " + error_text(error);
+    fprintf(stderr, "%s\n", line.c_str());
     fflush(stderr);
     std::u16string text = utf16_of_utf8(line);
     MessageBoxW(NULL, reinterpret_cast<const wchar_t*>(text.c_str()), L"Varnok!",
@@ -80,9 +81,7 @@ Display* create_display() {
 }
 
 Win32Display::Win32Display() {
-    // Windows sizes the windows of a program that says nothing by stretching their pixels;
-    // this one scales by whole numbers itself.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    fDpi.MakeProcessAware();
     // Waits for the 1 ms pulses end within a millisecond, not at the default 15.6 ms tick.
     timeBeginPeriod(1);
     HINSTANCE instance = GetModuleHandleW(NULL);
@@ -104,7 +103,7 @@ Win32Display::Win32Display() {
     if (fWake == NULL || fHelper == NULL)
         fail("cannot start the display", GetLastError());
     sDisplay = this;
-    fScale = scale_for_dpi(GetDpiForSystem());
+    fScale = scale_for_dpi(fDpi.ForSystem());
     fInput.doubleClickTime = GetDoubleClickTime();
     fInput.doubleClickDistance = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
     DEVMODEW mode = {};
@@ -205,7 +204,7 @@ void Win32Display::_Make(uint32 id, Native& native) {
     if (native.hwnd == NULL)
         fail("cannot open a window", GetLastError());
     SetWindowLongPtrW(native.hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(id));
-    native.scale = scale_for_dpi(GetDpiForWindow(native.hwnd));
+    native.scale = scale_for_dpi(fDpi.ForWindow(native.hwnd));
     _Place(native, static_cast<int32>(native.spec.frame.left),
            static_cast<int32>(native.spec.frame.top));
 }
@@ -215,8 +214,7 @@ void Win32Display::_Place(Native& native, int32 x, int32 y) {
     RECT outer = {x * native.scale, y * native.scale,
                   (x + native.spec.frame.IntegerWidth() + 1) * native.scale,
                   (y + native.spec.frame.IntegerHeight() + 1) * native.scale};
-    AdjustWindowRectExForDpi(&outer, style.style, FALSE, style.exStyle,
-                             GetDpiForWindow(native.hwnd));
+    fDpi.AdjustRect(&outer, style.style, style.exStyle, fDpi.ForWindow(native.hwnd));
     SetWindowPos(native.hwnd, NULL, outer.left, outer.top, outer.right - outer.left,
                  outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }

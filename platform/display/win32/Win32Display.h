@@ -7,6 +7,7 @@
 
 #include "../../interface/Display.h"
 #include "../Picture.h"
+#include "DpiFunctions.h"
 #include "Win32Input.h"
 
 #include <windows.h>
@@ -108,6 +109,7 @@ private:
     // A window was exposed: its picture goes out at once, not at the next frame.
     bool fRepaintNow = false;
     bigtime_t fFrameInterval = 16667;
+    DpiFunctions fDpi;
     // Screen pixels per window unit where a new window opens.
     int32 fScale = 1;
 };
