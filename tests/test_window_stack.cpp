@@ -270,8 +270,10 @@ TEST_F(WindowStackTest, InputQueuedBeforeAHideIsDroppedThoughTheWindowShowsAgain
     fMain->Hide();
     fMain->Show();
     fMain->Unlock();
-    ASSERT_TRUE(fMain->Drain());
-    EXPECT_EQ(fMain->syncs.load(), syncs + 2) << "the message posted before the hide is lost";
+    fMain->PostMessage(kSync);
+    // Both marks come: the one posted before the hide and this one.
+    ASSERT_TRUE(WaitFor([&] { return fMain->syncs.load() == syncs + 2; }))
+        << "the message posted before the hide is lost";
     EXPECT_EQ(fKeys->clicks.load(), 0);
     EXPECT_EQ(fKeys->Keys(), std::vector<std::string>());
 
