@@ -168,9 +168,15 @@ void GameWindow::MessageReceived(BMessage* message) {
     }
 }
 
+// Shows nest, so each opening shows only a hidden window and each Done hides only a shown
+// one: a second New Set or a second click on Done, queued before the first was handled,
+// must not leave the window needing two of the other. The lock keeps a Done on the
+// window's thread from hiding it between the look and the show.
 void NewSetWindow::Import() {
-    Show();
-    if (!Lock())
+    bool locked = Lock();
+    if (IsHidden())
+        Show();
+    if (!locked)
         return;
     for (int32 index = 0; index < 4; index++) {
         player& p = Game.person[index];
@@ -199,5 +205,6 @@ void NewSetWindow::Export() {
         p.MNKey = fpic_KeyMN[index]->store;
         p.JPKey = fpic_KeyJP[index]->store;
     }
-    Hide();
+    if (!IsHidden())
+        Hide();
 }

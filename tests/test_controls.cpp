@@ -15,6 +15,7 @@
 
 #include "support/KitTest.h"
 #include "support/RecordingWindow.h"
+#include "support/Screen.h"
 
 #include <functional>
 #include <string>
@@ -489,6 +490,37 @@ TEST_F(ControlsTest, AHiddenWindowTakesNoInput) {
     EXPECT_EQ(Text(), "");
     w->Show();
     w->Click(Middle(button));
+    w->Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
+}
+
+// A press the window hides during ends there: at the next showing the button is not drawn
+// pressed, a stray release does not click it, and its next click counts once.
+TEST_F(ControlsTest, APressEndsWhenItsWindowHides) {
+    BPoint b = Middle(button);
+    auto look = [&] {
+        std::vector<int32> pixels;
+        for (int32 y = 40; y <= 65; y++) {
+            for (int32 x = 10; x <= 90; x++)
+                pixels.push_back(ScreenPixel(w, x, y));
+        }
+        return pixels;
+    };
+    std::vector<int32> idle = look();
+    w->Mouse(B_MOUSE_DOWN, b, B_PRIMARY_MOUSE_BUTTON);
+    w->Drain();
+    ASSERT_NE(look(), idle) << "a pressed button looks pressed";
+
+    w->Hide();
+    w->Show();
+    w->Drain();
+    EXPECT_EQ(look(), idle);
+    w->Mouse(B_MOUSE_MOVED, b, B_PRIMARY_MOUSE_BUTTON);
+    w->Mouse(B_MOUSE_UP, b, 0);
+    w->Drain();
+    EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{});
+    EXPECT_EQ(look(), idle);
+    w->Click(b);
     w->Drain();
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{'push'});
 }

@@ -12,6 +12,7 @@
 #include "Game.h"
 #include "GameWindow.h"
 #include "NewSetWindow.h"
+#include "app/AppCore.h"
 #include "interface/WindowCore.h"
 
 #include <gtest/gtest.h>
@@ -647,8 +648,8 @@ TEST_F(SettingsTest, EveryHeadingLabelAndKeyNameFitsItsFrame) {
 }
 
 // A second "New Set" before Done refills the window while it is shown: the boxes show the
-// roster's keys at once. Shows nest, so it takes a Done for each; then it opens again.
-TEST_F(SettingsTest, AnOpeningWhileShownRedrawsTheKeysAndEachDoneUndoesOne) {
+// roster's keys at once, and one Done still closes it; then it opens again.
+TEST_F(SettingsTest, AnOpeningWhileShownRedrawsTheKeysAndOneDoneHides) {
     Open();
     Game.person[2].JPKey = 'x';
     std::vector<int32> x = ExpectedInside("x");
@@ -656,12 +657,50 @@ TEST_F(SettingsTest, AnOpeningWhileShownRedrawsTheKeysAndEachDoneUndoesOne) {
     EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
 
     w->PostMessage('done');
-    w->Drain();
-    EXPECT_FALSE(Hidden());
-    w->PostMessage('done');
     ASSERT_TRUE(WaitFor([&] { return Hidden(); }));
+    w->Drain();
+    EXPECT_TRUE(Hidden());
     Open();
     EXPECT_FALSE(Hidden());
+}
+
+// A double click on Done whose second click is queued before the first is handled: the
+// button posts 'done' twice. The window hides once, and the next New Set shows it filled.
+TEST_F(SettingsTest, ADoubleClickOnDoneHidesOnceAndTheNextOpeningShows) {
+    Open();
+    w->Lock();
+    BPoint done = Centre(w->FindView("Done Button")->Frame());
+    uint32 id = w->_Core()->DisplayId();
+    // Both clicks come through the window stack, as the display hands them over, while the
+    // window is busy.
+    for (int32 clicks = 1; clicks <= 2; clicks++) {
+        for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
+            BMessage message(what);
+            message.AddPoint("where", done);
+            message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
+            message.AddInt32("clicks", clicks);
+            BPrivate::AppCore::Current()->Deliver(id, message);
+        }
+    }
+    w->Unlock();
+    ASSERT_TRUE(WaitFor([&] { return Hidden(); }));
+    w->Drain();
+    EXPECT_EQ(w->Count('done'), 2);
+    EXPECT_TRUE(Hidden());
+
+    Game.person[1].name = "Again";
+    Game.person[2].JPKey = 'x';
+    std::vector<int32> x = ExpectedInside("x");
+    Open();
+    EXPECT_FALSE(Hidden());
+    w->Lock();
+    EXPECT_STREQ(Field(1)->Text(), "Again");
+    EXPECT_EQ(Box(2, 3)->store, 'x');
+    w->Unlock();
+    EXPECT_EQ(Inside(w, BoxFrame(2, 3)), x);
+    // And one Done closes it again.
+    w->PostMessage('done');
+    ASSERT_TRUE(WaitFor([&] { return Hidden(); }));
 }
 
 // While the settings are up, the other windows of the application take no input.

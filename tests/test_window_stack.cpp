@@ -250,4 +250,43 @@ TEST_F(WindowStackTest, AWindowShowsAgainAtItsFrameWhateverMovedItWhileHidden) {
     fMain->Unlock();
 }
 
+// Input queued when a window hides was aimed at what it showed then: it is dropped, even when
+// the window shows again before its thread gets to it; what else was posted stays, and a
+// hide that a nested show outlasts drops nothing.
+TEST_F(WindowStackTest, InputQueuedBeforeAHideIsDroppedThoughTheWindowShowsAgain) {
+    BMessage click(B_MOUSE_DOWN);
+    click.AddPoint("where", BPoint(5, 5));
+    click.AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
+    BMessage key(B_KEY_DOWN);
+    key.AddString("bytes", "a");
+    fMain->Show();
+    ASSERT_TRUE(fMain->Drain());
+
+    fMain->Lock();
+    int syncs = fMain->syncs;
+    Host().Deliver(fMain->Id(), click);
+    fMain->PostMessage(kSync);
+    Host().Deliver(fMain->Id(), key);
+    fMain->Hide();
+    fMain->Show();
+    fMain->Unlock();
+    fMain->PostMessage(kSync);
+    // Both marks come: the one posted before the hide and this one.
+    ASSERT_TRUE(WaitFor([&] { return fMain->syncs.load() == syncs + 2; }))
+        << "the message posted before the hide is lost";
+    EXPECT_EQ(fKeys->clicks.load(), 0);
+    EXPECT_EQ(fKeys->Keys(), std::vector<std::string>());
+
+    fMain->Show();
+    fMain->Lock();
+    Host().Deliver(fMain->Id(), click);
+    Host().Deliver(fMain->Id(), key);
+    fMain->Hide();
+    fMain->Unlock();
+    ASSERT_TRUE(fMain->Drain());
+    EXPECT_FALSE(fMain->IsHidden());
+    EXPECT_EQ(fKeys->clicks.load(), 1);
+    EXPECT_EQ(fKeys->Keys(), std::vector<std::string>{"a"});
+}
+
 } // namespace

@@ -111,7 +111,54 @@ static BView* view_at(BView* view, BPoint point) {
     return NULL;
 }
 
+// What a display hands a window from the user: keys, the mouse and its wheel.
+static bool is_input(uint32 what) {
+    switch (what) {
+    case B_KEY_DOWN:
+    case B_KEY_UP:
+    case B_UNMAPPED_KEY_DOWN:
+    case B_UNMAPPED_KEY_UP:
+    case B_MODIFIERS_CHANGED:
+    case B_MOUSE_DOWN:
+    case B_MOUSE_UP:
+    case B_MOUSE_MOVED:
+    case B_MOUSE_WHEEL_CHANGED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Input still queued when a window hides was aimed at what it showed then: a second click
+// on a button that hid it must not act, nor once the window shows again. The caller holds
+// the window's lock, so nothing else takes messages from the queue meanwhile.
+static void drop_queued_input(BMessageQueue* queue) {
+    int32 index = 0;
+    while (BMessage* message = queue->FindMessage(index)) {
+        if (!is_input(message->what)) {
+            index++;
+            continue;
+        }
+        queue->RemoveMessage(message);
+        delete message;
+    }
+}
+
+// A press the window hides during ends there, off the view that took it: no release comes
+// for a window that went, and a button pressed by a second click must neither click nor
+// show pressed at the next showing.
+static void end_press(WindowCore* window) {
+    BView* view = window->mouseCapture;
+    if (view == NULL)
+        return;
+    window->mouseCapture = NULL;
+    BRect bounds = view->Bounds();
+    view->MouseUp(BPoint(bounds.left - 1, bounds.top - 1));
+}
+
 void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
+    if (is_input(message->what) && _InputBlocked())
+        return;
     switch (message->what) {
     case B_PULSE: {
         each_view(fWindowCore->topView, [](BView* view) {
@@ -122,8 +169,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     }
     case B_KEY_DOWN:
     case B_KEY_UP: {
-        if (_InputBlocked())
-            return;
         BView* target = dynamic_cast<BView*>(handler);
         if (target == NULL)
             target = fWindowCore->focus;
@@ -149,8 +194,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     case B_MOUSE_MOVED: {
         BPoint where;
         if (message->FindPoint("where", &where) != B_OK)
-            return;
-        if (_InputBlocked())
             return;
         if (fWindowCore->menuTracker != NULL) {
             fWindowCore->menuTracker->_TrackMouse(message->what, where);
@@ -199,8 +242,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     handler->MessageReceived(message);
 }
 
-// A hidden window takes no input, nor does one behind a modal window: input still queued
-// when a window hid (a second click on a button that hides it) must not act.
+// A hidden window takes no input, nor does one behind a modal window: what reaches it while
+// hidden (posted by hand, or by the display just as it hid) must not act.
 bool BWindow::_InputBlocked() const {
     BPrivate::WindowStack* stack = fWindowCore->Stack();
     return fWindowCore->hideLevel > 0 || (stack != NULL && stack->Blocks(fWindowCore));
@@ -283,6 +326,8 @@ void BWindow::Hide() {
     if (wasShown && fWindowCore->hideLevel > 0) {
         if (BPrivate::WindowStack* stack = fWindowCore->Stack())
             stack->Hidden(fWindowCore);
+        drop_queued_input(MessageQueue());
+        end_press(fWindowCore);
     }
     fWindowCore->Lock().Unlock();
 }

@@ -111,6 +111,18 @@ class SettingsTest(unittest.TestCase):
                         "only player 0's Human box is ticked in " + shot.path)
         self.done(session)
 
+    def test_a_double_click_on_done_leaves_new_set_working(self):
+        """A double click on Done hides the window once: the next New Set shows it again,
+        filled, and one Done hides it."""
+        session, _ = self.start()
+        session.fake_clicks_screen(*DONE, 2)
+        wait_for(lambda: not session.visible(SETTINGS_TITLE), "Done to hide the settings")
+        session.open_settings()
+        wait_for(lambda: all(shows_a_key(session.shot(), box_rect(r, c))
+                             for r in range(4) for c in range(4)),
+                 "the reopened window to show its sixteen keys")
+        self.done(session)
+
     def test_what_is_entered_shows_again(self):
         session, settings = self.start()
         session.xdotool("windowfocus", "--sync", str(settings))

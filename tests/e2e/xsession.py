@@ -343,7 +343,10 @@ class Session:
         self.click_content(*GAME_MENU)
         wait_for(lambda: self.shot().content(*NEW_SET) != before, "the Game menu to drop down")
         self.click_content(*NEW_SET)
-        out = self.xdotool("search", "--sync", "--onlyvisible", "--name", SETTINGS_TITLE)
+        try:
+            out = self.xdotool("search", "--sync", "--onlyvisible", "--name", SETTINGS_TITLE)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("New Set never showed the settings window")
         return int(out.split()[0])
 
     def send_close_request(self):
@@ -394,6 +397,17 @@ class Session:
         xtest.fake_input(self.x, X.MotionNotify, x=CONTENT_X + x, y=CONTENT_Y + y, root=root)
         xtest.fake_input(self.x, X.ButtonPress, 1)
         xtest.fake_input(self.x, X.ButtonRelease, 1)
+        self.x.sync()
+
+    def fake_clicks_screen(self, x, y, count):
+        """Clicks at a point of the screen through XTEST, all in one flush: a double click
+        whose second click comes before the program has handled the first (xdotool holds
+        each press for milliseconds)."""
+        root = self.x.screen().root
+        xtest.fake_input(self.x, X.MotionNotify, x=x, y=y, root=root)
+        for _ in range(count):
+            xtest.fake_input(self.x, X.ButtonPress, 1)
+            xtest.fake_input(self.x, X.ButtonRelease, 1)
         self.x.sync()
 
     def exit_code(self, deadline=DEADLINE):
