@@ -230,7 +230,17 @@ class Limits(Case):
         self.start_server()
         err = open(os.path.join(self.shots, "stderr"), "wb")
         self.addCleanup(err.close)
-        env = environment(DISPLAY=self.display)
+        # Short of memory, fontconfig writes what little it found of a font folder into its
+        # cache, which every later program on the machine then believes: the program gets
+        # a cache of its own, tried before the machine's.
+        cache = os.path.join(self.scratch, "fc-cache")
+        config = os.path.join(self.scratch, "fonts.conf")
+        with open(config, "w") as f:
+            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                    "<fontconfig><cachedir>%s</cachedir>"
+                    "<include>/etc/fonts/fonts.conf</include></fontconfig>\n" % cache)
+        env = environment(DISPLAY=self.display, FONTCONFIG_FILE=config,
+                          XDG_CACHE_HOME=self.scratch)
         self.program = subprocess.Popen(
             [PROGRAM], env=env, cwd=self.scratch, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=err,
