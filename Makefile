@@ -93,7 +93,7 @@ lint: test-deps build web-configure windows-configure
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
 		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \
-		':!:bench/windows/*' | \
+		':!:bench/windows/*' ':!:tests/support/GlyphInkStb.cpp' | \
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)

@@ -17,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/GlyphInk.h"
 #include "support/KitTest.h"
 #include "support/RecordingWindow.h"
 #include "support/Screen.h"
 #include "support/TextFit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -472,6 +474,24 @@ TEST_F(SettingsTest, TheWindowAndItsChildrenInOrder) {
     }
 }
 
+// Player 2's Jump key, g, shows its every row: ink on each row the glyph inks around the
+// baseline on row 15, the last row of its descender included (without it g reads as q).
+TEST_F(SettingsTest, AKeyNameShowsItsDescenderWhole) {
+    GlyphInk ink = GlyphInkOf('g', static_cast<int32>(be_plain_font->Size()), false);
+    ASSERT_GT(ink.below, 1);
+    Open();
+    BRect box = BoxFrame(2, 3);
+    auto inked = [&](int32 y) {
+        std::vector<int32> row =
+            Region(w, BRect(box.left + 1, box.top + y, box.right - 1, box.top + y));
+        return std::count(row.begin(), row.end(), kWhite) < static_cast<long>(row.size());
+    };
+    for (int32 y = 15 - ink.above; y < 15 + ink.below; y++)
+        EXPECT_TRUE(inked(y)) << "row " << y;
+    EXPECT_FALSE(inked(15 + ink.below)) << "row " << 15 + ink.below;
+    EXPECT_FALSE(inked(14 - ink.above)) << "row " << 14 - ink.above;
+}
+
 TEST_F(SettingsTest, TheFirstOpeningShowsTheDefaultRoster) {
     const char keys[4][5] = {"jlki", "adsw", "vnbg", "4658"};
     std::vector<std::vector<int32>> expected;
@@ -637,12 +657,14 @@ TEST_F(SettingsTest, EveryHeadingLabelAndKeyNameFitsItsFrame) {
         std::vector<std::string> inner = TextOutsideFrames(w->ChildAt(i));
         misfits.insert(misfits.end(), inner.begin(), inner.end());
     }
-    // A key box centres its key's name on x = 15, clear of its border at 0 and 30.
+    // A key box centres its key's name on x = 15 with its baseline on row 15, clear of its
+    // border at 0 and 30 across, 0 and 20 down.
     ClickKeySet* box = Box(0, 0);
+    BRect inside = box->Bounds().InsetByCopy(1, 1);
     const char* const names[] = {"<-",   "[TAB]", "[ENT]", "[ESC]", "LEFT", "RIGHT", "UP",
-                                 "DOWN", "[SPC]", "W",     "@",     "~",    "m"};
+                                 "DOWN", "[SPC]", "W",     "@",     "~",    "m",     "g"};
     for (const char* name : names)
-        Fit(misfits, box, name, 2 * (15 - 1), box->Bounds().Height() + 1 - 2);
+        Fit(misfits, box, name, 2 * (15 - 1), inside.top, inside.bottom, 15);
     w->Unlock();
     EXPECT_EQ(misfits, std::vector<std::string>());
 }

@@ -5,10 +5,14 @@
 
 #include <cstring>
 
-// The kit's one choice of text for every display: DejaVu Sans (the desktop's engine asks the
-// machine for it, the browser's has it built in) at 8 pixels, the size at which the widest
-// key names ("DOWN", "RIGHT", "[ENT]") fit a 31-pixel key box.
-static const float kDefaultSize = 8;
+// The kit's one choice of text for every display: DejaVu Sans Condensed (the desktop's
+// engine asks the machine for it, the browser's and Windows' have it built in) at 9 pixels,
+// the largest size of DejaVu Sans or its condensed face at which every label, key name and
+// menu item of the game fits its frame, descenders included. The widest key name, "DOWN",
+// leaves 2 pixels of a key box's 28 inside its border; at 10 pixels it would need 30.
+static const float kDefaultSize = 9;
+
+const char BPrivate::kFaceFamily[] = "DejaVu Sans Condensed";
 
 BFont::BFont() : fSize(kDefaultSize), fFace(B_REGULAR_FACE) {}
 

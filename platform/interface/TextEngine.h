@@ -11,12 +11,15 @@
 
 namespace BPrivate {
 
-// Rendered text: one coverage byte (0 none, 255 full) per pixel; the baseline's start is
-// at (0, baseline) of the mask.
+// Rendered text: one coverage byte (0 none, 255 full) per pixel. The pen starts at
+// (origin, baseline) of the mask and moves on by advance; the mask holds the line's rows
+// and every pixel of ink, which may reach beyond the pen's run and the line.
 struct TextMask {
     int32 width = 0;
     int32 height = 0;
+    int32 origin = 0;
     int32 baseline = 0;
+    int32 advance = 0;
     std::vector<uint8> coverage;
 };
 
@@ -24,6 +27,29 @@ struct TextMask {
 inline int ceil_pixels(int64 value) {
     return static_cast<int>((value + 63) >> 6);
 }
+
+// The rows of a line of text, from the face's ascender, descender (negative, below the
+// baseline) and line height scaled to 26.6: ascent and descent rounded outward, so a glyph
+// within the face's limits keeps its every row; baselines at least a line's rows apart.
+struct LineRows {
+    int ascent;
+    int descent;
+    int skip;
+};
+
+inline LineRows line_rows(int64 ascender, int64 descender, int64 height) {
+    LineRows rows;
+    rows.ascent = ceil_pixels(ascender);
+    rows.descent = ceil_pixels(-descender);
+    rows.skip = ceil_pixels(height);
+    if (rows.skip < rows.ascent + rows.descent)
+        rows.skip = rows.ascent + rows.descent;
+    return rows;
+}
+
+// The family of the kit's face: the desktop's engine asks the machine for it; the browser's
+// and Windows' engines have its files built in (display/fonts/CMakeLists.txt).
+extern const char kFaceFamily[];
 
 class TextEngine {
 public:

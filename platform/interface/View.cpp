@@ -494,10 +494,10 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
     std::shared_ptr<const BPrivate::TextMask> mask =
         engine.Render(text, fFont.Size(), fFont.Face());
     _Paint(B_SOLID_HIGH, [&](Painter& painter, BPoint o) {
-        painter.DrawMask(*mask, pixel_of(location.x + o.x),
+        painter.DrawMask(*mask, pixel_of(location.x + o.x) - mask->origin,
                          pixel_of(location.y + o.y) - mask->baseline, fHighColor);
     });
-    fPenLocation = BPoint(location.x + static_cast<float>(mask->width), location.y);
+    fPenLocation = BPoint(location.x + static_cast<float>(mask->advance), location.y);
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap) {

@@ -107,7 +107,7 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         depends = [d.strip().split()[0] for d in self.field("Depends").split(",")]
         # The font by hand, the libraries by dpkg-shlibdeps.
-        for package in ("fonts-dejavu-core", "libsdl2-2.0-0", "libfreetype6", "libc6"):
+        for package in ("fonts-dejavu-extra", "libsdl2-2.0-0", "libfreetype6", "libc6"):
             self.assertIn(package, depends)
 
     def test_lintian_finds_nothing(self):

@@ -1,5 +1,6 @@
-// Measures the text of a window's views against their frames in the kit's font: headings,
-// button and field labels, and every title and item of a menu. Call with the window locked.
+// Measures the text of a window's views against their frames in the kit's font, across and
+// down to the last row of its descent: headings, button and field labels, and every title and
+// item of a menu. Call with the window locked.
 #ifndef TEXT_FIT_H
 #define TEXT_FIT_H
 
@@ -11,32 +12,38 @@
 #include <TextControl.h>
 #include <View.h>
 
+#include "interface/ControlLook.h"
 #include "interface/MenuLook.h"
 
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// The height of a line of text in the view's font.
-inline float TextHeight(const BView* view) {
-    font_height height;
-    view->GetFontHeight(&height);
-    return std::ceil(height.ascent + height.descent);
-}
-
-// Notes `text` when it needs more than `room` pixels across or the line more than `lines`.
+// Notes `text` when it needs more than `room` pixels across, or when its line (ascent above
+// the baseline's row `baseline`, descent from it down) reaches above row `top` or below row
+// `bottom`.
 inline void Fit(std::vector<std::string>& misfits, const BView* view, const char* text, float room,
-                float lines) {
+                float top, float bottom, float baseline) {
     if (text == NULL || text[0] == 0)
         return;
     float width = view->StringWidth(text);
-    if (width <= room && TextHeight(view) <= lines)
+    font_height height;
+    view->GetFontHeight(&height);
+    float first = baseline - height.ascent;
+    float last = baseline + height.descent - 1;
+    if (width <= room && first >= top && last <= bottom)
         return;
     std::ostringstream note;
-    note << "\"" << text << "\" in " << view->Name() << ": " << width << "x" << TextHeight(view)
-         << " in " << room << "x" << lines;
+    note << "\"" << text << "\" in " << view->Name() << ": " << width << " wide, rows " << first
+         << " to " << last << "; room " << room << ", rows " << top << " to " << bottom;
     misfits.push_back(note.str());
+}
+
+// The same for text the kit centres on a band, as its controls and menus draw labels.
+inline void FitCentred(std::vector<std::string>& misfits, const BView* view, const char* text,
+                       float room, BRect band) {
+    Fit(misfits, view, text, room, band.top, band.bottom,
+        BPrivate::ControlLook::Baseline(view, band));
 }
 
 inline void MenuFits(std::vector<std::string>& misfits, BMenu* menu) {
@@ -51,7 +58,7 @@ inline void MenuFits(std::vector<std::string>& misfits, BMenu* menu) {
         if (shortcut != 0 && !row)
             room -= BPrivate::MenuLook::kShortcutGap +
                     menu->StringWidth((std::string("Ctrl+") + shortcut).c_str());
-        Fit(misfits, menu, item->Label(), room, frame.Height() + 1);
+        FitCentred(misfits, menu, item->Label(), room, frame);
         if (item->Submenu() != NULL)
             MenuFits(misfits, item->Submenu());
     }
@@ -65,13 +72,17 @@ inline std::vector<std::string> TextOutsideFrames(BView* view) {
     if (BMenu* menu = dynamic_cast<BMenu*>(view)) {
         MenuFits(misfits, menu);
     } else if (BStringView* heading = dynamic_cast<BStringView*>(view)) {
-        Fit(misfits, view, heading->Text(), width, height);
+        FitCentred(misfits, view, heading->Text(), width, bounds);
     } else if (BTextControl* field = dynamic_cast<BTextControl*>(view)) {
-        Fit(misfits, view, field->Label(), field->Divider(), height);
+        FitCentred(misfits, view, field->Label(), field->Divider(), bounds);
     } else if (BControl* control = dynamic_cast<BControl*>(view)) {
-        // Inside a button's border; beside a check box's mark it has the rest.
-        float room = dynamic_cast<BButton*>(view) != NULL ? width - 6 : width - height;
-        Fit(misfits, view, control->Label(), room, height);
+        // Inside a button's border and focus mark, centred on its bounds; beside a check
+        // box's mark it has the rest.
+        if (dynamic_cast<BButton*>(view) != NULL)
+            Fit(misfits, view, control->Label(), width - 6, bounds.top + 3, bounds.bottom - 3,
+                BPrivate::ControlLook::Baseline(view, bounds));
+        else
+            FitCentred(misfits, view, control->Label(), width - height, bounds);
     }
     for (int32 i = 0; i < view->CountChildren(); i++) {
         std::vector<std::string> inner = TextOutsideFrames(view->ChildAt(i));

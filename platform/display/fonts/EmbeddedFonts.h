@@ -1,4 +1,4 @@
-// The fonts built into the browser version: DejaVu Sans and its bold face.
+// The kit's faces built into the browser and Windows versions: plain and bold.
 #ifndef EMBEDDED_FONTS_H
 #define EMBEDDED_FONTS_H
 

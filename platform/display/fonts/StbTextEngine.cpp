@@ -1,8 +1,9 @@
-// Text through stb_truetype, in the DejaVu Sans faces built into the program, so it works on
-// every thread of the browser version without files. Measured by the desktop's rules, in the
-// same fixed-point steps: ascent and descent rounded up from the face's design units, each
+// Text through stb_truetype, in the kit's faces built into the program, so it works on every
+// thread of the browser version without files. Measured by the desktop's rules, in the same
+// fixed-point steps: ascent and descent rounded outward from the face's design units, each
 // advance and kerning pair rounded to whole pixels (kerning scaled down below 25 pixels), so
 // the same text takes the same room as on the desktop with the same font.
+#include "../../interface/GlyphRun.h"
 #include "../../interface/TextEngine.h"
 #include "../../interface/Utf8.h"
 #include "EmbeddedFonts.h"
@@ -86,7 +87,7 @@ public:
             *leading = 0;
             return;
         }
-        Lines lines = _Lines(*font, _Pixels(size));
+        LineRows lines = _Lines(*font, _Pixels(size));
         *ascent = static_cast<float>(lines.ascent);
         *descent = static_cast<float>(lines.descent);
         *leading = static_cast<float>(lines.skip - lines.ascent - lines.descent);
@@ -101,19 +102,14 @@ public:
         if (cached != fCache.end())
             return cached->second;
 
-        auto mask = std::make_shared<TextMask>();
+        std::shared_ptr<const TextMask> mask = std::make_shared<TextMask>();
         const Face* font = _Face(face);
         if (font != NULL && !text.empty()) {
-            Lines lines = _Lines(*font, pixels);
-            mask->baseline = lines.ascent;
-            mask->height = lines.ascent + lines.descent;
-            mask->width = ceil_pixels(_Layout(*font, pixels, text, NULL));
-            if (mask->width > 0 && mask->height > 0) {
-                mask->coverage.assign(static_cast<size_t>(mask->width) * mask->height, 0);
-                _Layout(*font, pixels, text, mask.get());
-            } else {
-                mask->width = mask->height = 0;
-            }
+            LineRows lines = _Lines(*font, pixels);
+            GlyphRun run(lines.ascent, lines.descent,
+                         ceil_pixels(_Layout(*font, pixels, text, NULL)));
+            _Layout(*font, pixels, text, &run);
+            mask = run.Mask();
         }
         if (fCache.size() > 512)
             fCache.clear();
@@ -122,12 +118,6 @@ public:
     }
 
 private:
-    struct Lines {
-        int ascent;
-        int descent;
-        int skip;
-    };
-
     static int _Pixels(float size) {
         int pixels = static_cast<int>(std::lround(size));
         return pixels < 1 ? 1 : (pixels > 512 ? 512 : pixels);
@@ -137,16 +127,15 @@ private:
         return div_fix(static_cast<int64>(pixels) * 64, font.unitsPerEm);
     }
 
-    static Lines _Lines(const Face& font, int pixels) {
+    static LineRows _Lines(const Face& font, int pixels) {
         int64 scale = _Scale(font, pixels);
-        return {ceil_pixels(mul_fix(font.ascender, scale)),
-                -ceil_pixels(mul_fix(font.descender, scale)),
-                ceil_pixels(mul_fix(font.height, scale))};
+        return line_rows(mul_fix(font.ascender, scale), mul_fix(font.descender, scale),
+                         mul_fix(font.height, scale));
     }
 
-    // Walks the glyphs with kerning and returns the pen's end in 26.6 units; with a mask,
-    // draws each glyph's coverage into it on the way.
-    static int64 _Layout(const Face& font, int pixels, const std::string& text, TextMask* mask) {
+    // Walks the glyphs with kerning and returns the pen's end in 26.6 units; with a run,
+    // renders each glyph into it on the way.
+    static int64 _Layout(const Face& font, int pixels, const std::string& text, GlyphRun* run) {
         int64 scale = _Scale(font, pixels);
         float stbScale = stbtt_ScaleForMappingEmToPixels(&font.info, static_cast<float>(pixels));
         int64 pen = 0;
@@ -160,8 +149,8 @@ private:
                 pen += round_pixels(kern);
             }
             previous = glyph;
-            if (mask != NULL)
-                _Blend(font, glyph, stbScale, static_cast<int32>(pen >> 6), mask);
+            if (run != NULL)
+                _Render(font, glyph, stbScale, static_cast<int32>(pen >> 6), run);
             int advance = 0;
             int bearing = 0;
             stbtt_GetGlyphHMetrics(&font.info, glyph, &advance, &bearing);
@@ -170,8 +159,7 @@ private:
         return pen;
     }
 
-    // Coverage is kept as the maximum, so overlapping glyphs never wrap around.
-    static void _Blend(const Face& font, int glyph, float scale, int32 penX, TextMask* mask) {
+    static void _Render(const Face& font, int glyph, float scale, int32 penX, GlyphRun* run) {
         int x0, y0, x1, y1;
         stbtt_GetGlyphBitmapBox(&font.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
         int width = x1 - x0;
@@ -180,20 +168,7 @@ private:
             return;
         std::vector<uint8> bitmap(static_cast<size_t>(width) * height);
         stbtt_MakeGlyphBitmap(&font.info, bitmap.data(), width, height, width, scale, scale, glyph);
-        int32 left = penX + x0;
-        int32 top = mask->baseline + y0;
-        for (int32 row = 0; row < height; row++) {
-            int32 y = top + row;
-            if (y < 0 || y >= mask->height)
-                continue;
-            for (int32 col = 0; col < width; col++) {
-                int32 x = left + col;
-                if (x < 0 || x >= mask->width)
-                    continue;
-                uint8& to = mask->coverage[static_cast<size_t>(y) * mask->width + x];
-                to = std::max(to, bitmap[static_cast<size_t>(row) * width + col]);
-            }
-        }
+        run->Add(penX + x0, y0, width, height, width, bitmap.data());
     }
 
     const Face* _Face(uint16 face) {

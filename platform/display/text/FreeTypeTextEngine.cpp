@@ -1,7 +1,8 @@
-// Text through FreeType, in DejaVu Sans, the kit's face (else the sans font fontconfig picks
-// in its place, else any font it offers), lightly hinted. Faces are opened once per size and
+// Text through FreeType, in the kit's face (else the font fontconfig picks in its place, else
+// any font it offers), lightly hinted. Faces are opened once per size and
 // weight; rendered strings are cached. Used by the displays that draw with the fonts of the
 // machine.
+#include "../../interface/GlyphRun.h"
 #include "../../interface/TextEngine.h"
 #include "../../interface/Utf8.h"
 
@@ -25,7 +26,7 @@ std::string find_font_file(bool bold) {
     std::string file;
     if (!FcInit())
         return file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFaceFamily));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcConfigSubstitute(NULL, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -58,21 +59,10 @@ std::vector<std::string> all_font_files() {
     return files;
 }
 
-// The face's vertical metrics in whole pixels, from its design units at the current size:
-// the ascent and descent rounded up, and the distance between baselines.
-struct LineMetrics {
-    int ascent;
-    int descent;
-    int lineSkip;
-};
-
-LineMetrics line_metrics(FT_Face font) {
+LineRows line_metrics(FT_Face font) {
     FT_Fixed scale = font->size->metrics.y_scale;
-    LineMetrics m;
-    m.ascent = ceil_pixels(FT_MulFix(font->ascender, scale));
-    m.descent = -ceil_pixels(FT_MulFix(font->descender, scale));
-    m.lineSkip = ceil_pixels(FT_MulFix(font->height, scale));
-    return m;
+    return line_rows(FT_MulFix(font->ascender, scale), FT_MulFix(font->descender, scale),
+                     FT_MulFix(font->height, scale));
 }
 
 class FreeTypeTextEngine : public TextEngine {
@@ -94,10 +84,10 @@ public:
             *leading = 0;
             return;
         }
-        LineMetrics m = line_metrics(font);
+        LineRows m = line_metrics(font);
         *ascent = static_cast<float>(m.ascent);
         *descent = static_cast<float>(m.descent);
-        *leading = static_cast<float>(m.lineSkip - m.ascent - m.descent);
+        *leading = static_cast<float>(m.skip - m.ascent - m.descent);
     }
 
     std::shared_ptr<const TextMask> Render(const std::string& text, float size,
@@ -108,20 +98,13 @@ public:
         if (cached != fCache.end())
             return cached->second;
 
-        auto mask = std::make_shared<TextMask>();
+        std::shared_ptr<const TextMask> mask = std::make_shared<TextMask>();
         FT_Face font = _Face(size, face);
         if (font != NULL && !text.empty()) {
-            LineMetrics m = line_metrics(font);
-            mask->baseline = m.ascent;
-            mask->height = m.ascent + m.descent;
-            mask->width = ceil_pixels(_Layout(font, text, NULL));
-            // A broken font's metrics can leave nothing to draw into.
-            if (mask->width > 0 && mask->height > 0) {
-                mask->coverage.assign(static_cast<size_t>(mask->width) * mask->height, 0);
-                _Layout(font, text, mask.get());
-            } else {
-                mask->width = mask->height = 0;
-            }
+            LineRows m = line_metrics(font);
+            GlyphRun run(m.ascent, m.descent, ceil_pixels(_Layout(font, text, NULL)));
+            _Layout(font, text, &run);
+            mask = run.Mask();
         }
         if (fCache.size() > 512)
             fCache.clear();
@@ -136,8 +119,8 @@ private:
     }
 
     // Walks the glyphs of the text with kerning and returns the pen's end in 26.6 units;
-    // with a mask, draws each glyph's coverage into it on the way.
-    static FT_Pos _Layout(FT_Face font, const std::string& text, TextMask* mask) {
+    // with a run, renders each glyph into it on the way.
+    static FT_Pos _Layout(FT_Face font, const std::string& text, GlyphRun* run) {
         FT_Pos pen = 0;
         FT_UInt previous = 0;
         bool kerning = FT_HAS_KERNING(font);
@@ -149,37 +132,18 @@ private:
                     pen += delta.x;
             }
             previous = glyph;
-            FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (mask != NULL ? FT_LOAD_RENDER : 0);
+            FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (run != NULL ? FT_LOAD_RENDER : 0);
             if (FT_Load_Glyph(font, glyph, flags) != 0)
                 continue;
             FT_GlyphSlot slot = font->glyph;
-            if (mask != NULL)
-                _Blend(slot, static_cast<int32>(pen >> 6), mask);
+            const FT_Bitmap& bitmap = slot->bitmap;
+            if (run != NULL && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+                run->Add(static_cast<int32>(pen >> 6) + slot->bitmap_left, -slot->bitmap_top,
+                         static_cast<int32>(bitmap.width), static_cast<int32>(bitmap.rows),
+                         bitmap.pitch, bitmap.buffer);
             pen += slot->advance.x;
         }
         return pen;
-    }
-
-    // Coverage is kept as the maximum, so overlapping glyphs never wrap around.
-    static void _Blend(FT_GlyphSlot slot, int32 penX, TextMask* mask) {
-        const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-            return;
-        int32 left = penX + slot->bitmap_left;
-        int32 top = mask->baseline - slot->bitmap_top;
-        for (int32 row = 0; row < static_cast<int32>(bitmap.rows); row++) {
-            int32 y = top + row;
-            if (y < 0 || y >= mask->height)
-                continue;
-            const uint8* from = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (int32 col = 0; col < static_cast<int32>(bitmap.width); col++) {
-                int32 x = left + col;
-                if (x < 0 || x >= mask->width)
-                    continue;
-                uint8& to = mask->coverage[static_cast<size_t>(y) * mask->width + x];
-                to = std::max(to, from[col]);
-            }
-        }
     }
 
     FT_Face _Open(const std::string& file, int pixels) {
