@@ -257,31 +257,41 @@ class Limits(Case):
             return "shown" if found.stdout.split() else None
 
         if wait_for(ended_or_shown, "the program to end or show its window") == "shown":
-            self.wait_for_window()
-            self.start_running_game()
-            # The Game menu, and Quit with it, is off while a game runs.
-            self.program.send_signal(signal.SIGTERM)
-            code, lines = self.finish()
-            self.assert_clean_exit(code, lines, want_zero=True)
-            return
+            try:
+                self.wait_for_window()
+                self.start_running_game()
+            except AssertionError:
+                # Memory that runs out only once the game plays ends it in its line too.
+                if self.program.poll() is None:
+                    raise
+                code, lines = self.finish()
+                self.assertEqual(code, 1, "exit code; stderr: %r" % lines[-3:])
+                self.assertTrue(lines and lines[-1].startswith("varnok: "), lines[-3:])
+                return
+            else:
+                # The Game menu, and Quit with it, is off while a game runs.
+                self.program.send_signal(signal.SIGTERM)
+                code, lines = self.finish()
+                self.assert_clean_exit(code, lines, want_zero=True)
+                return
         code, lines = self.finish()
         self.assertEqual(code, 1, "exit code; stderr: %r" % lines[-3:])
-        # Libraries short of memory may say so themselves first; the program's line is one,
-        # and the last.
-        ours = [line for line in lines if line.startswith("varnok: ")]
-        self.assertEqual(ours, lines[-1:], "stderr ends: %r" % lines[-3:])
+        self.assertTrue(lines and lines[-1].startswith("varnok: "), "stderr: %r" % lines[-3:])
+        self.assertEqual(len(lines), 1, "stderr: %r" % lines)
         if limit == resource.RLIMIT_NOFILE:
-            self.assertEqual(len(lines), 1, "stderr: %r" % lines)
             self.assertIn("only %d files" % soft, lines[0])
+        else:
+            self.assertIn("only %d MB of memory" % (soft >> 20), lines[0])
 
 
-# Files: the soft and hard limit alike (as `ulimit -n` sets them), and a low soft limit
-# under a high hard one, which the program may raise. Memory (`ulimit -v`) in steps from
-# where the program's libraries just load to where it plays.
+# Files and memory: the soft and hard limit alike (as `ulimit -n` and `-v` set them), below
+# and above what the program needs, and a low soft limit under a high hard one, which the
+# program may raise.
 LIMITS = [("files_%d" % n, resource.RLIMIT_NOFILE, n, n) for n in range(4, 13)] + [
     ("files_7_of_64", resource.RLIMIT_NOFILE, 7, 64)] + [
     ("memory_%dk" % k, resource.RLIMIT_AS, k * 1024, k * 1024)
-    for k in range(28000, 64001, 4000)]
+    for k in (28000, 36000, 48000, 60000, 66000, 80000, 128000)] + [
+    ("memory_36000k_of_any", resource.RLIMIT_AS, 36000 * 1024, resource.RLIM_INFINITY)]
 for _name, _limit, _soft, _hard in LIMITS:
     setattr(Limits, "test_under_a_limit_of_%s" % _name,
             lambda self, k=_limit, s=_soft, h=_hard: self.check_limit(k, s, h))

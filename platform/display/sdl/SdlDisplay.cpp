@@ -29,8 +29,6 @@ Display* create_display() {
     _exit(1);
 }
 
-static const rlim_t kFewestFiles = 32;
-
 static bool set(const char* name) {
     const char* value = SDL_getenv(name);
     return value != NULL && value[0] != '\0';
@@ -45,27 +43,48 @@ static std::string no_compositor() {
 // Returns the density the X server tells, 0 when it tells none. An X server that cannot be
 // opened is said so before SDL tries it (and writes what the server said itself); a Wayland
 // compositor beside it is tried instead.
-// The game holds about a dozen files (sockets, pipes) and opens fonts and configuration
-// while it starts; short of them, SDL, Xlib and fontconfig fail in ways that say nothing or
-// wait for ever. So the limit is raised as far as the system allows, and a process that may
-// still open too few says so before it tries anything.
-static void ensure_files() {
-    rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= kFewestFiles)
-        return;
-    rlim_t had = files.rlim_cur;
-    if (files.rlim_max == RLIM_INFINITY || files.rlim_max >= kFewestFiles) {
-        files.rlim_cur = kFewestFiles;
-        if (setrlimit(RLIMIT_NOFILE, &files) == 0)
-            return;
+// What the program needs of a resource the process may be limited in, counted in `unit`s.
+struct Need {
+    int resource;
+    rlim_t fewest;
+    rlim_t unit;
+    const char* what; // "open only N files", "use only N MB of memory"
+    const char* units;
+    const char* option;
+};
+
+// The game holds about a dozen files (sockets, pipes) and opens fonts and configuration while
+// it starts, and plays in about 52 MB of address space. Short of either, SDL, Xlib and
+// fontconfig fail in ways that say nothing, wait for ever or crash. So a limit is raised as
+// far as the system allows, and a process that may still have too little says so before it
+// tries anything.
+static const Need kNeeds[] = {
+    {RLIMIT_NOFILE, 32, 1, "open only", "files", "ulimit -n"},
+    {RLIMIT_AS, rlim_t(64) << 20, rlim_t(1) << 20, "use only", "MB of memory", "ulimit -v"},
+};
+
+static void ensure_limits() {
+    for (const Need& need : kNeeds) {
+        rlimit limit;
+        if (getrlimit(need.resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+            limit.rlim_cur >= need.fewest)
+            continue;
+        rlim_t had = limit.rlim_cur;
+        if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= need.fewest) {
+            limit.rlim_cur = need.fewest;
+            if (setrlimit(need.resource, &limit) == 0)
+                continue;
+        }
+        std::string why = std::string("the process may ") + need.what + " " +
+                          std::to_string(had / need.unit) + " " + need.units + ", and " +
+                          std::to_string(need.fewest / need.unit) + " are needed (" + need.option +
+                          ")";
+        fail("cannot start", why.c_str());
     }
-    std::string why = "the process may open only " + std::to_string(had) + " files, and " +
-                      std::to_string(kFewestFiles) + " are needed (ulimit -n)";
-    fail("cannot start", why.c_str());
 }
 
 static float open_video() {
-    ensure_files();
+    ensure_limits();
     float dpi = 0;
     bool chosen = set("SDL_VIDEODRIVER");
     if ((!chosen || strcmp(SDL_getenv("SDL_VIDEODRIVER"), "x11") == 0) && set("DISPLAY")) {
