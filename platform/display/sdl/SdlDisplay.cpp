@@ -6,8 +6,6 @@
 #include "ScreenScale.h"
 #include "SurfaceCopy.h"
 
-#include "../../app/SystemClipboard.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,8 @@
 
 namespace BPrivate {
 
-Display* create_display() {
-    return new SdlDisplay;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new SdlDisplay(clipboard);
 }
 
 // Ends the program with one line that names the cause. Window threads may be running,
@@ -84,7 +82,7 @@ static float open_video() {
     return dpi;
 }
 
-SdlDisplay::SdlDisplay() {
+SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     install_x11_handlers();
     // A click on an inactive window both activates it and acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -99,7 +97,7 @@ SdlDisplay::SdlDisplay() {
         // SDL puts a handler of its own in front of ours, which ends the program.
         install_x11_handlers();
         choose_x11_window_visual();
-        fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"));
+        fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"), fKitClipboard);
     }
     fSystem = WindowSystem(driver);
     // Text input on for every window: what a key types on the user's layout (dead keys and
@@ -231,13 +229,13 @@ void SdlDisplay::_SyncClipboard(bool desktopChanged) {
         if (SDL_HasClipboardText()) {
             char* text = SDL_GetClipboardText();
             if (text != NULL) {
-                SystemClipboard::SetFromDesktop(text);
+                fKitClipboard.SetFromDesktop(text);
                 SDL_free(text);
             }
         }
     }
     std::string outgoing;
-    if (SystemClipboard::TakeOutgoing(&outgoing))
+    if (fKitClipboard.TakeOutgoing(&outgoing))
         SDL_SetClipboardText(outgoing.c_str());
 }
 

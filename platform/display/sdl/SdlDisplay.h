@@ -23,7 +23,7 @@ namespace BPrivate {
 
 class SdlDisplay : public Display {
 public:
-    SdlDisplay();
+    explicit SdlDisplay(DisplayClipboard& clipboard);
     ~SdlDisplay() override;
 
     void WaitForEvents(DisplayHost& host) override;
@@ -111,6 +111,8 @@ private:
     bool fFramesFlowing = false;
 
     std::map<uint32, Native> fWindows;
+    // The kit's clipboard, which the desktop's is carried to and from.
+    DisplayClipboard& fKitClipboard;
     // On X11 the desktop's clipboard is read on a thread of its own; elsewhere through SDL.
     std::unique_ptr<X11ClipboardReader> fClipboard;
     bool fClipboardRead = false;

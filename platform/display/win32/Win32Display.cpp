@@ -3,8 +3,6 @@
 #include "Utf16.h"
 #include "WindowStyle.h"
 
-#include "../../app/SystemClipboard.h"
-
 #include <mmsystem.h>
 
 #include <cstdio>
@@ -75,11 +73,11 @@ bool is_input(UINT message) {
 
 } // namespace
 
-Display* create_display() {
-    return new Win32Display;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new Win32Display(clipboard);
 }
 
-Win32Display::Win32Display() {
+Win32Display::Win32Display(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     // Windows sizes the windows of a program that says nothing by stretching their pixels;
     // this one scales by whole numbers itself.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
@@ -393,11 +391,11 @@ void Win32Display::_SyncClipboard() {
     if (sequence != fClipboardSequence) {
         std::string text;
         if (read_clipboard_text(fHelper, &text))
-            SystemClipboard::SetFromDesktop(text);
+            fKitClipboard.SetFromDesktop(text);
         fClipboardSequence = sequence;
     }
     std::string outgoing;
-    if (SystemClipboard::TakeOutgoing(&outgoing) && write_clipboard_text(fHelper, outgoing))
+    if (fKitClipboard.TakeOutgoing(&outgoing) && write_clipboard_text(fHelper, outgoing))
         fClipboardSequence = GetClipboardSequenceNumber();
 }
 

@@ -18,7 +18,7 @@ namespace BPrivate {
 
 class Win32Display : public Display {
 public:
-    Win32Display();
+    explicit Win32Display(DisplayClipboard& clipboard);
     ~Win32Display() override;
 
     void WaitForEvents(DisplayHost& host) override;
@@ -101,6 +101,8 @@ private:
     std::vector<Delivery> fDeliveries;
     Win32InputState fInput;
     HANDLE fWake;
+    // The kit's clipboard, which the desktop's is carried to and from.
+    DisplayClipboard& fKitClipboard;
     // A message-only window: the clipboard's owner when the program sets it.
     HWND fHelper;
     DWORD fClipboardSequence = 0;
