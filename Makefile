@@ -80,8 +80,8 @@ lint: build web-configure windows-configure
 		{ echo "lint: the kit includes a display's header"; false; }
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
-		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \
-		':!:bench/windows/*' | \
+		':!:platform/display/win32/*' ':!:platform/app/*Win32.cpp' ':!:platform/app/*Web.cpp' \
+		':!:tests/windows/*' ':!:bench/windows/*' | \
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
