@@ -76,8 +76,7 @@ leaks: build
 # tests.
 lint: build web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
-	@! git grep -n '#include .*display/' -- platform/app platform/interface platform/support || \
-		{ echo "lint: the kit includes a display's header"; false; }
+	@scripts/check-seam
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
 		':!:platform/display/win32/*' ':!:platform/app/*Win32.cpp' ':!:platform/app/*Web.cpp' \
@@ -85,7 +84,8 @@ lint: build web-configure windows-configure
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
-	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
+	@flake8 --max-line-length 100 scripts/check-seam \
+		$$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 
 bench: deps
