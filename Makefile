@@ -88,16 +88,16 @@ leaks: test-deps build
 # tests.
 lint: test-deps build web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
-	@! git grep -n '#include .*display/' -- platform/app platform/interface platform/support || \
-		{ echo "lint: the kit includes a display's header"; false; }
+	@scripts/check-seam
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
-		':!:platform/display/win32/*' ':!:platform/app/WakeSignalWin32.cpp' ':!:tests/windows/*' \
-		':!:bench/windows/*' ':!:tests/support/GlyphInkStb.cpp' | \
+		':!:platform/display/win32/*' ':!:platform/app/*Win32.cpp' ':!:platform/app/*Web.cpp' \
+		':!:tests/windows/*' ':!:bench/windows/*' ':!:tests/support/GlyphInkStb.cpp' | \
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
-	@flake8 --max-line-length 100 $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
+	@flake8 --max-line-length 100 scripts/check-seam \
+		$$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 
 bench: test-deps

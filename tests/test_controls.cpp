@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include "app/SystemClipboard.h"
+#include "display/null/NullDisplay.h"
 #include "interface/TextEditor.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +371,39 @@ TEST_F(ControlsTest, CopyAndPasteGoThroughTheClipboard) {
     w->Drain();
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello world");
+}
+
+// The display's side, which it was handed through the seam: the desktop's text is pasted, a
+// copy goes out once, and a slow read of the desktop's loses to a copy made meanwhile.
+TEST_F(ControlsTest, TheDisplayCarriesTheClipboardBothWays) {
+    BPrivate::DisplayClipboard& desktop = BPrivate::NullDisplay::Current()->Clipboard();
+    std::string out;
+    desktop.TakeOutgoing(&out);
+    SetText("");
+    Focus(text);
+    desktop.SetFromDesktop("pasted");
+    Ctrl("v");
+    w->Drain();
+    EXPECT_EQ(Text(), "pasted");
+    EXPECT_FALSE(desktop.TakeOutgoing(&out)) << "the desktop's own text is not sent back";
+
+    SetText("copied");
+    Ctrl("a");
+    Ctrl("c");
+    w->Drain();
+    ASSERT_TRUE(desktop.TakeOutgoing(&out));
+    EXPECT_EQ(out, "copied");
+    EXPECT_FALSE(desktop.TakeOutgoing(&out)) << "a copy goes out once";
+
+    uint64 since = desktop.Version();
+    SetText("newer");
+    Ctrl("a");
+    Ctrl("c");
+    w->Drain();
+    desktop.SetFromDesktop("stale", since);
+    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "newer");
+    desktop.SetFromDesktop("fresh", desktop.Version());
+    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "fresh");
 }
 
 TEST_F(ControlsTest, SetTextCopiesAndTextFollowsEditing) {

@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include "../interface/WindowCore.h"
+#include "SystemClipboard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,7 @@ static std::atomic<AppCore*> sCurrent{NULL};
 
 AppCore::AppCore(BApplication* application, const char* signature_)
     : LooperCore(application), signature(signature_ != NULL ? signature_ : ""),
-      fDisplay(create_display()), fStack(fDisplay) {
+      fDisplay(create_display(SystemClipboard::ForDisplay())), fStack(fDisplay) {
     sCurrent.store(this);
 }
 

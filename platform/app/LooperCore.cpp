@@ -1,12 +1,12 @@
 #include "LooperCore.h"
 
+#include "PreciseWaits.h"
 #include "TestSwitches.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <new>
-#include <sys/prctl.h>
 #include <system_error>
 
 namespace BPrivate {
@@ -70,9 +70,7 @@ thread_id LooperCore::StartThread() {
     Acquire();
     try {
         fThread = sThreadFactory.load()([this] {
-            // Pulses are due on exact microsecond deadlines; the default slack of 50 us
-            // would smear them.
-            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            wait_precisely_on_this_thread();
             fThreadId.store(current_thread_id());
             _Loop();
             Release();

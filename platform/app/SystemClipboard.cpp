@@ -2,6 +2,8 @@
 
 #include "AppCore.h"
 
+#include "../interface/Display.h"
+
 #include <mutex>
 
 namespace BPrivate {
@@ -53,6 +55,21 @@ void SystemClipboard::SetFromDesktop(const std::string& text, uint64 since) {
 uint64 SystemClipboard::Version() {
     std::lock_guard<std::mutex> guard(sMutex);
     return sVersion;
+}
+
+class SystemClipboard::Carrier : public DisplayClipboard {
+public:
+    bool TakeOutgoing(std::string* text) override { return SystemClipboard::TakeOutgoing(text); }
+    void SetFromDesktop(const std::string& text) override { SystemClipboard::SetFromDesktop(text); }
+    void SetFromDesktop(const std::string& text, uint64 since) override {
+        SystemClipboard::SetFromDesktop(text, since);
+    }
+    uint64 Version() override { return SystemClipboard::Version(); }
+};
+
+DisplayClipboard& SystemClipboard::ForDisplay() {
+    static Carrier carrier;
+    return carrier;
 }
 
 } // namespace BPrivate

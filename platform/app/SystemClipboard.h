@@ -9,15 +9,23 @@
 
 namespace BPrivate {
 
+class DisplayClipboard;
+
 class SystemClipboard {
 public:
     static std::string Text();
     // From a view: the desktop gets the text when the display next runs.
     static void SetText(const std::string& text);
 
-    // The display's side: what a view set since the last call, if anything.
+    // The display's side, handed to the display through the seam.
+    static DisplayClipboard& ForDisplay();
+
+private:
+    class Carrier;
+
+    // What a view set since the last call, if anything.
     static bool TakeOutgoing(std::string* text);
-    // The display's side: the desktop's clipboard changed.
+    // The desktop's clipboard changed.
     static void SetFromDesktop(const std::string& text);
     // The same, for a display that took time to read the text: it is kept only if no view
     // set a text since Version() returned `since`.

@@ -78,8 +78,25 @@ public:
     virtual bigtime_t FrameInterval() const = 0;
 };
 
-// Made by the display implementation the program links.
-Display* create_display();
+// The kit's copy of the desktop clipboard's text, as a display sees it: the display carries
+// what views copy to the desktop and what the desktop holds back to the views. Any thread.
+class DisplayClipboard {
+public:
+    virtual ~DisplayClipboard() = default;
+
+    // What a view copied since the last call, if anything.
+    virtual bool TakeOutgoing(std::string* text) = 0;
+    // The desktop's clipboard changed.
+    virtual void SetFromDesktop(const std::string& text) = 0;
+    // The same, for a display that took time to read the text: it is kept only if no view
+    // copied since Version() returned `since`.
+    virtual void SetFromDesktop(const std::string& text, uint64 since) = 0;
+    virtual uint64 Version() = 0;
+};
+
+// Made by the display implementation the program links; it carries `clipboard` to and from
+// the desktop's for as long as it lives.
+Display* create_display(DisplayClipboard& clipboard);
 
 // The name the menus show for the command key, "Ctrl" unless a display names another: a
 // browser tab keeps Ctrl+letter for itself. Set before the first window is shown.

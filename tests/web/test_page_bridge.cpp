@@ -47,10 +47,18 @@ void CountWake(uint32 news) {
     gWoken |= news;
 }
 
+// A clipboard that holds nothing: the bridge only hands it on.
+struct NoClipboard : BPrivate::DisplayClipboard {
+    bool TakeOutgoing(std::string*) override { return false; }
+    void SetFromDesktop(const std::string&) override {}
+    void SetFromDesktop(const std::string&, uint64) override {}
+    uint64 Version() override { return 0; }
+};
+
 class PageBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bridge.Open();
+        bridge.Open(clipboard);
         bridge.TakeRequests();
         bridge.TakeFrame();
     }
@@ -58,6 +66,7 @@ protected:
         bridge.RemoveWindow(1);
         bridge.RemoveWindow(2);
     }
+    NoClipboard clipboard;
     PageBridge& bridge = PageBridge::Get();
 };
 
@@ -131,7 +140,9 @@ TEST_F(PageBridgeTest, RequestsComeInOrderAsOneArray) {
 
 TEST_F(PageBridgeTest, AfterTheEndThePageHearsOfItAndInputGoesNowhere) {
     bridge.AddWindow(1);
+    EXPECT_EQ(bridge.Clipboard(), &clipboard);
     bridge.Close();
+    EXPECT_EQ(bridge.Clipboard(), nullptr) << "a paste after the end";
     BPrivate::BrowserEvent key;
     key.key = "a";
     bridge.Queue(key);
@@ -169,7 +180,7 @@ TEST_F(PageBridgeTest, ASleepingLoopIsWokenOnceByItsOwnNews) {
     // page's thread takes both.
     const std::vector<std::vector<uint32>> loops = {{kRequests, kPixels}, {kRequests | kPixels}};
     for (const std::vector<uint32>& sleepers : loops) {
-        bridge.Open();
+        bridge.Open(clipboard);
         bridge.AddWindow(1);
         for (const auto& [what, kind, deliver] : news) {
             for (uint32 loop : sleepers)

@@ -6,11 +6,11 @@ namespace BPrivate {
 
 static std::atomic<NullDisplay*> sCurrent{NULL};
 
-Display* create_display() {
-    return new NullDisplay;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new NullDisplay(clipboard);
 }
 
-NullDisplay::NullDisplay() {
+NullDisplay::NullDisplay(DisplayClipboard& clipboard) : fClipboard(clipboard) {
     sCurrent.store(this);
 }
 

@@ -15,7 +15,7 @@ namespace BPrivate {
 
 class NullDisplay : public Display {
 public:
-    NullDisplay();
+    explicit NullDisplay(DisplayClipboard& clipboard);
     ~NullDisplay() override;
 
     // The display of the running application, when it is a null display.
@@ -46,8 +46,11 @@ public:
     uint32 Front() const;
     // Where the window's content was put last, or (-1, -1) when it never was.
     std::pair<int32, int32> Position(uint32 window) const;
+    // The kit's clipboard as the display was handed it: tests play the desktop through it.
+    DisplayClipboard& Clipboard() { return fClipboard; }
 
 private:
+    DisplayClipboard& fClipboard;
     struct Screen {
         Picture picture;
         int32 publishes = 0;

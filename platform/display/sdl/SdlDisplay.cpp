@@ -6,8 +6,6 @@
 #include "ScreenScale.h"
 #include "SurfaceCopy.h"
 
-#include "../../app/SystemClipboard.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,8 @@
 
 namespace BPrivate {
 
-Display* create_display() {
-    return new SdlDisplay;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new SdlDisplay(clipboard);
 }
 
 // Ends the program with one line that names the cause. Window threads may be running,
@@ -118,7 +116,7 @@ static float open_video() {
     return dpi;
 }
 
-SdlDisplay::SdlDisplay() {
+SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     install_x11_handlers();
     // A click on an inactive window both activates it and acts.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -133,7 +131,7 @@ SdlDisplay::SdlDisplay() {
         // SDL puts a handler of its own in front of ours, which ends the program.
         install_x11_handlers();
         choose_x11_window_visual();
-        fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"));
+        fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"), fKitClipboard);
     }
     fSystem = WindowSystem(driver);
     // Text input on for every window: what a key types on the user's layout (dead keys and
@@ -169,44 +167,6 @@ void SdlDisplay::Wake() {
     event.type = fWakeEvent;
     if (SDL_PushEvent(&event) < 0)
         fWakePosted.store(false);
-}
-
-void SdlDisplay::_Request(Request request) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        fRequests.push_back(std::move(request));
-    }
-    Wake();
-}
-
-void SdlDisplay::Create(uint32 window, const WindowSpec& spec) {
-    _Request({Request::kCreate, window, 0, 0, 0, spec});
-}
-
-void SdlDisplay::Show(uint32 window, uint32 modalTo) {
-    _Request({Request::kShow, window, modalTo, 0, 0, {}});
-}
-
-void SdlDisplay::Hide(uint32 window) {
-    _Request({Request::kHide, window, 0, 0, 0, {}});
-}
-
-void SdlDisplay::Raise(uint32 window) {
-    _Request({Request::kRaise, window, 0, 0, 0, {}});
-}
-
-void SdlDisplay::SetTitle(uint32 window, const std::string& title) {
-    WindowSpec spec;
-    spec.title = title;
-    _Request({Request::kTitle, window, 0, 0, 0, spec});
-}
-
-void SdlDisplay::Move(uint32 window, int32 x, int32 y) {
-    _Request({Request::kMove, window, 0, x, y, {}});
-}
-
-void SdlDisplay::Destroy(uint32 window) {
-    _Request({Request::kDestroy, window, 0, 0, 0, {}});
 }
 
 void SdlDisplay::Publish(uint32 window, const Surface& surface,
@@ -265,13 +225,13 @@ void SdlDisplay::_SyncClipboard(bool desktopChanged) {
         if (SDL_HasClipboardText()) {
             char* text = SDL_GetClipboardText();
             if (text != NULL) {
-                SystemClipboard::SetFromDesktop(text);
+                fKitClipboard.SetFromDesktop(text);
                 SDL_free(text);
             }
         }
     }
     std::string outgoing;
-    if (SystemClipboard::TakeOutgoing(&outgoing))
+    if (fKitClipboard.TakeOutgoing(&outgoing))
         SDL_SetClipboardText(outgoing.c_str());
 }
 
@@ -313,16 +273,6 @@ void SdlDisplay::_Direct(uint32 window, X11Presenter* presenter) {
     }
 }
 
-void SdlDisplay::_ApplyRequests() {
-    std::vector<Request> requests;
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        requests.swap(fRequests);
-    }
-    for (Request& request : requests)
-        _Apply(request);
-}
-
 void SdlDisplay::_Make(Native& native) {
     BRect frame = native.spec.frame;
     uint32 flags = SDL_WINDOW_HIDDEN;
@@ -345,8 +295,8 @@ void SdlDisplay::_Make(Native& native) {
     native.sdlId = SDL_GetWindowID(native.window);
 }
 
-void SdlDisplay::_Apply(Request& request) {
-    if (request.kind == Request::kCreate) {
+void SdlDisplay::_Apply(WindowRequest& request) {
+    if (request.kind == WindowRequest::kCreate) {
         Native& native = fWindows[request.window];
         native.spec = request.spec;
         _Make(native);
@@ -356,7 +306,7 @@ void SdlDisplay::_Apply(Request& request) {
     if (it == fWindows.end())
         return;
     Native& native = it->second;
-    if (request.kind == Request::kDestroy) {
+    if (request.kind == WindowRequest::kDestroy) {
         _Direct(request.window, NULL);
         native.presenter.reset();
         if (native.window != NULL)
@@ -366,18 +316,18 @@ void SdlDisplay::_Apply(Request& request) {
         fPublished.erase(request.window);
         return;
     }
-    if (request.kind == Request::kTitle)
+    if (request.kind == WindowRequest::kTitle)
         native.spec.title = request.spec.title;
-    if (request.kind == Request::kMove) {
+    if (request.kind == WindowRequest::kMove) {
         native.spec.frame.OffsetTo(static_cast<float>(request.x), static_cast<float>(request.y));
     }
     // Where hiding destroys the native window, showing makes it again.
-    if (native.window == NULL && request.kind == Request::kShow)
+    if (native.window == NULL && request.kind == WindowRequest::kShow)
         _Make(native);
     if (native.window == NULL)
         return;
     switch (request.kind) {
-    case Request::kShow: {
+    case WindowRequest::kShow: {
         auto parent = fWindows.find(request.other);
         SDL_Window* owner =
             request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
@@ -399,7 +349,7 @@ void SdlDisplay::_Apply(Request& request) {
         _Focus(native);
         break;
     }
-    case Request::kHide:
+    case WindowRequest::kHide:
         _Direct(request.window, NULL);
         native.focusWanted = false;
         if (!fSystem.Hide(native.window)) {
@@ -408,14 +358,14 @@ void SdlDisplay::_Apply(Request& request) {
         }
         native.shown = false;
         break;
-    case Request::kRaise:
+    case WindowRequest::kRaise:
         if (native.shown)
             _Focus(native);
         break;
-    case Request::kTitle:
+    case WindowRequest::kTitle:
         SDL_SetWindowTitle(native.window, native.spec.title.c_str());
         break;
-    case Request::kMove: {
+    case WindowRequest::kMove: {
         int x = request.x * fScale, y = request.y * fScale;
         // A hidden window is put in place for the manager to find when it shows it.
         if (!native.shown) {
@@ -428,8 +378,8 @@ void SdlDisplay::_Apply(Request& request) {
             SDL_SetWindowPosition(native.window, x, y);
         break;
     }
-    case Request::kCreate:
-    case Request::kDestroy:
+    case WindowRequest::kCreate:
+    case WindowRequest::kDestroy:
         break;
     }
 }
@@ -523,7 +473,7 @@ uint32 SdlDisplay::_KitId(uint32 sdlId) const {
     return 0;
 }
 
-void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) {
+void SdlDisplay::_Translate(const SDL_Event& event) {
     if (event.type == fWakeEvent) {
         fWakePosted.store(false);
         return;
@@ -563,20 +513,19 @@ void SdlDisplay::_Translate(const SDL_Event& event, std::vector<Delivery>& out) 
         switch (event.window.event) {
         case SDL_WINDOWEVENT_MOVED:
             // Screen pixels back to the windows' units, whole ones.
-            out.push_back(
-                {id, BMessage(), true, event.window.data1 / fScale, event.window.data2 / fScale});
+            QueueMoved(id, event.window.data1 / fScale, event.window.data2 / fScale);
             return;
         default:
             break;
         }
     }
     for (InputMessage& input : translate_event(event, fInput))
-        out.push_back({_KitId(input.windowId), input.message, false, 0, 0});
+        QueueInput(_KitId(input.windowId), input.message);
 }
 
 void SdlDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
-        _ApplyRequests();
+        ApplyRequests();
         _SyncClipboard(false);
         // A window surface SDL has yet to make is made here, outside the lock.
         for (auto& entry : fWindows) {
@@ -600,20 +549,13 @@ void SdlDisplay::WaitForEvents(DisplayHost& host) {
             got = SDL_WaitEventTimeout(&event, static_cast<int>((timeout + 999) / 1000));
         if (got == 0)
             continue;
-        std::vector<Delivery> deliveries;
-        _Translate(event, deliveries);
+        _Translate(event);
         while (SDL_PollEvent(&event) != 0)
-            _Translate(event, deliveries);
+            _Translate(event);
         // A key whose text did not come with it types the layout's character now.
         for (InputMessage& input : finish_pending_key(fInput))
-            deliveries.push_back({_KitId(input.windowId), input.message, false, 0, 0});
-        // The kit may call back into the display while it routes input.
-        for (Delivery& delivery : deliveries) {
-            if (delivery.moved)
-                host.Moved(delivery.window, delivery.x, delivery.y);
-            else
-                host.Deliver(delivery.window, delivery.message);
-        }
+            QueueInput(_KitId(input.windowId), input.message);
+        DeliverInput(host);
     }
 }
 

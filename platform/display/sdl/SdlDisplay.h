@@ -8,6 +8,7 @@
 
 #include "../../interface/Display.h"
 #include "../Picture.h"
+#include "../QueuedDisplay.h"
 #include "../x11/X11ClipboardReader.h"
 #include "../x11/X11Presenter.h"
 #include "EventTranslator.h"
@@ -21,20 +22,13 @@
 
 namespace BPrivate {
 
-class SdlDisplay : public Display {
+class SdlDisplay : public QueuedDisplay {
 public:
-    SdlDisplay();
+    explicit SdlDisplay(DisplayClipboard& clipboard);
     ~SdlDisplay() override;
 
     void WaitForEvents(DisplayHost& host) override;
     void Wake() override;
-    void Create(uint32 window, const WindowSpec& spec) override;
-    void Show(uint32 window, uint32 modalTo) override;
-    void Hide(uint32 window) override;
-    void Raise(uint32 window) override;
-    void SetTitle(uint32 window, const std::string& title) override;
-    void Move(uint32 window, int32 x, int32 y) override;
-    void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
     bigtime_t FrameInterval() const override { return fFrameInterval; }
@@ -63,30 +57,9 @@ private:
         bigtime_t lastSent = 0;
     };
 
-    // What the kit asked of a window, applied on the main thread in the order it came.
-    struct Request {
-        enum Kind { kCreate, kShow, kHide, kRaise, kTitle, kMove, kDestroy } kind;
-        uint32 window;
-        uint32 other;
-        int32 x;
-        int32 y;
-        WindowSpec spec;
-    };
-
-    // Input translated for the kit.
-    struct Delivery {
-        uint32 window;
-        BMessage message;
-        bool moved;
-        int32 x;
-        int32 y;
-    };
-
-    void _Request(Request request);
-    // The main thread's share. Nothing in them that waits on the X server or another
-    // client holds fMutex, which the windows' threads take to publish.
-    void _ApplyRequests();
-    void _Apply(Request& request);
+    // The main thread's share. Nothing in it that waits on the X server or another client
+    // holds fMutex, which the windows' threads take to publish.
+    void _Apply(WindowRequest& request) override;
     void _Make(Native& native);
     void _Focus(Native& native);
     // Marks the whole of a window's picture as waiting to be shown.
@@ -99,7 +72,7 @@ private:
     bool _Present(uint32 window);
     // The window's own thread, with fMutex held: sends what waits if it can without waiting.
     X11Presenter* _TrySend(Published& published, bigtime_t now, std::vector<SDL_Rect>* rects);
-    void _Translate(const SDL_Event& event, std::vector<Delivery>& out);
+    void _Translate(const SDL_Event& event);
     // The clipboard goes both ways; SDL reads the desktop's only where no reader does.
     void _SyncClipboard(bool desktopChanged);
     uint32 _KitId(uint32 sdlId) const;
@@ -107,10 +80,11 @@ private:
     std::mutex fMutex;
     // Guarded by fMutex.
     std::map<uint32, Published> fPublished;
-    std::vector<Request> fRequests;
     bool fFramesFlowing = false;
 
     std::map<uint32, Native> fWindows;
+    // The kit's clipboard, which the desktop's is carried to and from.
+    DisplayClipboard& fKitClipboard;
     // On X11 the desktop's clipboard is read on a thread of its own; elsewhere through SDL.
     std::unique_ptr<X11ClipboardReader> fClipboard;
     bool fClipboardRead = false;

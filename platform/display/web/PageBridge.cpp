@@ -27,14 +27,15 @@ PageBridge& PageBridge::Get() {
     return *sBridge;
 }
 
-void PageBridge::Open() {
+void PageBridge::Open(DisplayClipboard& clipboard) {
     std::lock_guard<std::mutex> guard(fMutex);
     fOpen = true;
+    fClipboard = &clipboard;
 }
 
-bool PageBridge::IsOpen() {
+DisplayClipboard* PageBridge::Clipboard() {
     std::lock_guard<std::mutex> guard(fMutex);
-    return fOpen;
+    return fOpen ? fClipboard : nullptr;
 }
 
 void PageBridge::Close() {

@@ -6,6 +6,7 @@
 #ifndef PAGE_BRIDGE_H
 #define PAGE_BRIDGE_H
 
+#include "../../interface/Display.h"
 #include "../../interface/IntRect.h"
 #include "../../interface/Surface.h"
 #include "BrowserInput.h"
@@ -22,9 +23,10 @@ class PageBridge {
 public:
     static PageBridge& Get();
 
-    // The program's side, any thread.
-    void Open();
-    bool IsOpen();
+    // The program's side, any thread. The display's clipboard outlives the bridge's opening.
+    void Open(DisplayClipboard& clipboard);
+    // The kit's clipboard while the display is open, else NULL.
+    DisplayClipboard* Clipboard();
     // The display is going: the page hears that the program ended.
     void Close();
     // A request for the page, one JSON object; a window's pixels start to count once it
@@ -84,6 +86,7 @@ private:
     std::mutex fMutex;
     std::condition_variable fSignal;
     bool fOpen = false;
+    DisplayClipboard* fClipboard = nullptr;
     bool fWoken = false;
     // The news whose loops sleep.
     uint32 fAsleep = 0;

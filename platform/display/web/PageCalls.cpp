@@ -1,7 +1,6 @@
 // The functions the page's script calls on its own thread and the compositing worker on
 // its: raw input in, window requests and changed pixels out. Each returns at once; none
 // waits on the program.
-#include "../../app/SystemClipboard.h"
 #include "PageBridge.h"
 
 #include <emscripten.h>
@@ -92,8 +91,8 @@ EMSCRIPTEN_KEEPALIVE void web_window(int kind, int window, int x, int y) {
 
 // The page was handed the desktop's clipboard (a paste): views read it from now on.
 EMSCRIPTEN_KEEPALIVE void web_paste(const char* text) {
-    if (PageBridge::Get().IsOpen())
-        BPrivate::SystemClipboard::SetFromDesktop(text);
+    if (BPrivate::DisplayClipboard* clipboard = PageBridge::Get().Clipboard())
+        clipboard->SetFromDesktop(text);
 }
 
 // A JSON array of what the page must do with its windows, the clipboard's new text among it.

@@ -1,5 +1,5 @@
-// How the program's threads wait in the browser: in one go until they are woken or their
-// deadline comes, as they do elsewhere.
+// How the application's thread waits in the browser: in one go until it is woken or its
+// deadline comes, as it does elsewhere (the threads the kit starts see to their own).
 #ifndef THREAD_WAITS_H
 #define THREAD_WAITS_H
 

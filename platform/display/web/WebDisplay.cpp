@@ -3,18 +3,16 @@
 #include "PageRequest.h"
 #include "ThreadWaits.h"
 
-#include "../../app/SystemClipboard.h"
-
 namespace BPrivate {
 
-Display* create_display() {
-    return new WebDisplay;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new WebDisplay(clipboard);
 }
 
-WebDisplay::WebDisplay() {
+WebDisplay::WebDisplay(DisplayClipboard& clipboard) : fClipboard(clipboard) {
     // A browser tab keeps Ctrl+N and Ctrl+Q; Alt+letter reaches the page.
     set_command_key_name("Alt");
-    PageBridge::Get().Open();
+    PageBridge::Get().Open(clipboard);
 }
 
 WebDisplay::~WebDisplay() {
@@ -27,7 +25,7 @@ void WebDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
         // A view's copy reaches the page's clipboard at the page's next frame.
         std::string outgoing;
-        if (SystemClipboard::TakeOutgoing(&outgoing))
+        if (fClipboard.TakeOutgoing(&outgoing))
             bridge.Request(clipboard_request(outgoing));
         if (host.TakeWork())
             return;

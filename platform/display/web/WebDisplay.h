@@ -11,7 +11,7 @@ namespace BPrivate {
 
 class WebDisplay : public Display {
 public:
-    WebDisplay();
+    explicit WebDisplay(DisplayClipboard& clipboard);
     ~WebDisplay() override;
 
     void WaitForEvents(DisplayHost& host) override;
@@ -29,6 +29,7 @@ public:
     bigtime_t FrameInterval() const override { return 16667; }
 
 private:
+    DisplayClipboard& fClipboard;
     // Only the application's thread translates.
     BrowserInputState fInput;
 };

@@ -5,8 +5,6 @@
 #include "Utf16.h"
 #include "WindowStyle.h"
 
-#include "../../app/SystemClipboard.h"
-
 #include <mmsystem.h>
 
 #include <cstdio>
@@ -76,11 +74,11 @@ bool is_input(UINT message) {
 
 } // namespace
 
-Display* create_display() {
-    return new Win32Display;
+Display* create_display(DisplayClipboard& clipboard) {
+    return new Win32Display(clipboard);
 }
 
-Win32Display::Win32Display() {
+Win32Display::Win32Display(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     fDpi.MakeProcessAware();
     // Waits for the 1 ms pulses end within a millisecond, not at the default 15.6 ms tick.
     timeBeginPeriod(1);
@@ -127,44 +125,6 @@ void Win32Display::Wake() {
     SetEvent(fWake);
 }
 
-void Win32Display::_Request(Request request) {
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        fRequests.push_back(std::move(request));
-    }
-    Wake();
-}
-
-void Win32Display::Create(uint32 window, const WindowSpec& spec) {
-    _Request({Request::kCreate, window, 0, 0, 0, spec});
-}
-
-void Win32Display::Show(uint32 window, uint32 modalTo) {
-    _Request({Request::kShow, window, modalTo, 0, 0, {}});
-}
-
-void Win32Display::Hide(uint32 window) {
-    _Request({Request::kHide, window, 0, 0, 0, {}});
-}
-
-void Win32Display::Raise(uint32 window) {
-    _Request({Request::kRaise, window, 0, 0, 0, {}});
-}
-
-void Win32Display::SetTitle(uint32 window, const std::string& title) {
-    WindowSpec spec;
-    spec.title = title;
-    _Request({Request::kTitle, window, 0, 0, 0, spec});
-}
-
-void Win32Display::Move(uint32 window, int32 x, int32 y) {
-    _Request({Request::kMove, window, 0, x, y, {}});
-}
-
-void Win32Display::Destroy(uint32 window) {
-    _Request({Request::kDestroy, window, 0, 0, 0, {}});
-}
-
 void Win32Display::Publish(uint32 window, const Surface& surface,
                            const std::vector<IntRect>& changed) {
     bool wake;
@@ -180,17 +140,6 @@ void Win32Display::Publish(uint32 window, const Surface& surface,
     }
     if (wake)
         Wake();
-}
-
-void Win32Display::_ApplyRequests() {
-    std::vector<Request> requests;
-    {
-        std::lock_guard<std::mutex> guard(fMutex);
-        requests.swap(fRequests);
-    }
-    // Windows calls the window procedure from inside these calls: no lock is held.
-    for (Request& request : requests)
-        _Apply(request);
 }
 
 void Win32Display::_Make(uint32 id, Native& native) {
@@ -228,8 +177,8 @@ void Win32Display::_MarkWhole(uint32 id) {
     fRepaintNow = true;
 }
 
-void Win32Display::_Apply(Request& request) {
-    if (request.kind == Request::kCreate) {
+void Win32Display::_Apply(WindowRequest& request) {
+    if (request.kind == WindowRequest::kCreate) {
         Native& native = fNatives[request.window];
         native.spec = request.spec;
         _Make(request.window, native);
@@ -242,7 +191,7 @@ void Win32Display::_Apply(Request& request) {
     auto owner = fNatives.find(native.modalTo);
     HWND ownerWindow = owner != fNatives.end() ? owner->second.hwnd : NULL;
     switch (request.kind) {
-    case Request::kShow: {
+    case WindowRequest::kShow: {
         native.modalTo = request.other;
         owner = fNatives.find(native.modalTo);
         ownerWindow = owner != fNatives.end() ? owner->second.hwnd : NULL;
@@ -259,30 +208,30 @@ void Win32Display::_Apply(Request& request) {
         SetForegroundWindow(native.hwnd);
         break;
     }
-    case Request::kHide:
+    case WindowRequest::kHide:
         // Enabled first, so that Windows gives the keyboard back to the owner.
         if (ownerWindow != NULL && native.shown)
             EnableWindow(ownerWindow, TRUE);
         native.shown = false;
         ShowWindow(native.hwnd, SW_HIDE);
         break;
-    case Request::kRaise:
+    case WindowRequest::kRaise:
         if (native.shown) {
             SetForegroundWindow(native.hwnd);
             SetFocus(native.hwnd);
         }
         break;
-    case Request::kTitle: {
+    case WindowRequest::kTitle: {
         native.spec.title = request.spec.title;
         std::u16string title = utf16_of_utf8(native.spec.title);
         SetWindowTextW(native.hwnd, reinterpret_cast<const wchar_t*>(title.c_str()));
         break;
     }
-    case Request::kMove:
+    case WindowRequest::kMove:
         native.spec.frame.OffsetTo(static_cast<float>(request.x), static_cast<float>(request.y));
         _Place(native, request.x, request.y);
         break;
-    case Request::kDestroy: {
+    case WindowRequest::kDestroy: {
         if (ownerWindow != NULL && native.shown)
             EnableWindow(ownerWindow, TRUE);
         HWND hwnd = native.hwnd;
@@ -292,7 +241,7 @@ void Win32Display::_Apply(Request& request) {
         fPublished.erase(request.window);
         break;
     }
-    case Request::kCreate:
+    case WindowRequest::kCreate:
         break;
     }
 }
@@ -391,11 +340,11 @@ void Win32Display::_SyncClipboard() {
     if (sequence != fClipboardSequence) {
         std::string text;
         if (read_clipboard_text(fHelper, &text))
-            SystemClipboard::SetFromDesktop(text);
+            fKitClipboard.SetFromDesktop(text);
         fClipboardSequence = sequence;
     }
     std::string outgoing;
-    if (SystemClipboard::TakeOutgoing(&outgoing) && write_clipboard_text(fHelper, outgoing))
+    if (fKitClipboard.TakeOutgoing(&outgoing) && write_clipboard_text(fHelper, outgoing))
         fClipboardSequence = GetClipboardSequenceNumber();
 }
 
@@ -433,7 +382,7 @@ LRESULT Win32Display::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         event.time = static_cast<uint32>(GetMessageTime());
         event.scale = native.scale;
         for (Win32Message& input : translate_win32_event(event, fInput))
-            fDeliveries.push_back({input.window, input.message, false, 0, 0});
+            QueueInput(input.window, input.message);
         // Pressed buttons keep the mouse's moves coming while it leaves the window.
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN)
             SetCapture(hwnd);
@@ -457,7 +406,7 @@ LRESULT Win32Display::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (!IsIconic(hwnd)) {
             int32 x = static_cast<int16>(lParam & 0xffff);
             int32 y = static_cast<int16>((lParam >> 16) & 0xffff);
-            fDeliveries.push_back({id, BMessage(), true, x / native.scale, y / native.scale});
+            QueueMoved(id, x / native.scale, y / native.scale);
         }
         return 0;
     case WM_DPICHANGED:
@@ -487,24 +436,12 @@ LRESULT Win32Display::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-void Win32Display::_Deliver(DisplayHost& host) {
-    std::vector<Delivery> deliveries;
-    deliveries.swap(fDeliveries);
-    // The kit may call back into the display while it routes input.
-    for (Delivery& delivery : deliveries) {
-        if (delivery.moved)
-            host.Moved(delivery.window, delivery.x, delivery.y);
-        else
-            host.Deliver(delivery.window, delivery.message);
-    }
-}
-
 void Win32Display::WaitForEvents(DisplayHost& host) {
     for (;;) {
-        _ApplyRequests();
+        ApplyRequests();
         _SyncClipboard();
         bigtime_t timeout = _Present();
-        _Deliver(host);
+        DeliverInput(host);
         if (host.TakeWork())
             return;
         DWORD wait = timeout < 0 ? INFINITE : static_cast<DWORD>((timeout + 999) / 1000);
@@ -516,7 +453,7 @@ void Win32Display::WaitForEvents(DisplayHost& host) {
         }
         // What another program put on the clipboard is the kit's before a paste key arrives.
         _SyncClipboard();
-        _Deliver(host);
+        DeliverInput(host);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "../../interface/Display.h"
 #include "../Picture.h"
+#include "../QueuedDisplay.h"
 #include "DpiFunctions.h"
 #include "Win32Input.h"
 
@@ -17,20 +18,13 @@
 
 namespace BPrivate {
 
-class Win32Display : public Display {
+class Win32Display : public QueuedDisplay {
 public:
-    Win32Display();
+    explicit Win32Display(DisplayClipboard& clipboard);
     ~Win32Display() override;
 
     void WaitForEvents(DisplayHost& host) override;
     void Wake() override;
-    void Create(uint32 window, const WindowSpec& spec) override;
-    void Show(uint32 window, uint32 modalTo) override;
-    void Hide(uint32 window) override;
-    void Raise(uint32 window) override;
-    void SetTitle(uint32 window, const std::string& title) override;
-    void Move(uint32 window, int32 x, int32 y) override;
-    void Destroy(uint32 window) override;
     void Publish(uint32 window, const Surface& surface,
                  const std::vector<IntRect>& changed) override;
     bigtime_t FrameInterval() const override { return fFrameInterval; }
@@ -59,28 +53,8 @@ private:
         int32 height = 0;
     };
 
-    // What the kit asked of a window, applied on the main thread in the order it came.
-    struct Request {
-        enum Kind { kCreate, kShow, kHide, kRaise, kTitle, kMove, kDestroy } kind;
-        uint32 window;
-        uint32 other;
-        int32 x;
-        int32 y;
-        WindowSpec spec;
-    };
-
-    // Input translated for the kit, handed over once the window procedure has returned.
-    struct Delivery {
-        uint32 window;
-        BMessage message;
-        bool moved;
-        int32 x;
-        int32 y;
-    };
-
-    void _Request(Request request);
-    void _ApplyRequests();
-    void _Apply(Request& request);
+    // Windows calls the window procedure from inside these calls.
+    void _Apply(WindowRequest& request) override;
     void _Make(uint32 id, Native& native);
     // Puts the window's content at (x, y) in window units.
     void _Place(Native& native, int32 x, int32 y);
@@ -90,18 +64,17 @@ private:
     void _Blit(const Native& native, HDC dc, const RECT& area) const;
     void _SyncClipboard();
     void _Rescale(Native& native, UINT dpi, const RECT& suggested);
-    void _Deliver(DisplayHost& host);
     uint32 _KitId(HWND hwnd) const;
 
     std::mutex fMutex;
     std::map<uint32, Published> fPublished;
-    std::vector<Request> fRequests;
     bool fFramesFlowing = false;
 
     std::map<uint32, Native> fNatives;
-    std::vector<Delivery> fDeliveries;
     Win32InputState fInput;
     HANDLE fWake;
+    // The kit's clipboard, which the desktop's is carried to and from.
+    DisplayClipboard& fKitClipboard;
     // A message-only window: the clipboard's owner when the program sets it.
     HWND fHelper;
     DWORD fClipboardSequence = 0;

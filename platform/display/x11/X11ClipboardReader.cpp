@@ -1,6 +1,6 @@
 #include "X11ClipboardReader.h"
 
-#include "../../app/SystemClipboard.h"
+#include "../../interface/Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,8 +47,11 @@ static void trim_to_characters(std::string* text) {
         text->resize(lead - 1);
 }
 
-std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Start(const char* name) {
-    std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader);
+X11ClipboardReader::X11ClipboardReader(DisplayClipboard& clipboard) : fClipboard(clipboard) {}
+
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Start(const char* name,
+                                                              DisplayClipboard& clipboard) {
+    std::unique_ptr<X11ClipboardReader> reader(new X11ClipboardReader(clipboard));
     reader->fX.reset(new Handles);
     Handles& x = *reader->fX;
     x.display = XOpenDisplay(name);
@@ -164,10 +167,10 @@ void X11ClipboardReader::_Run() {
             changed = false;
             fMissed = false;
             // A view that copies meanwhile wins over what was read.
-            uint64 since = SystemClipboard::Version();
+            uint64 since = fClipboard.Version();
             std::string text;
             if (_Read(&text, now_ms() + kAnswerMs))
-                SystemClipboard::SetFromDesktop(text, since);
+                fClipboard.SetFromDesktop(text, since);
             changed = fMissed;
         }
         while (XPending(x.display) > 0) {

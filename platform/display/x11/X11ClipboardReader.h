@@ -12,11 +12,15 @@
 
 namespace BPrivate {
 
+class DisplayClipboard;
+
 class X11ClipboardReader {
 public:
     // NULL when the server cannot tell of clipboard changes (no XFixes) or the thread
-    // cannot start; the caller then reads the clipboard its own way.
-    static std::unique_ptr<X11ClipboardReader> Start(const char* display);
+    // cannot start; the caller then reads the clipboard its own way. What it reads goes to
+    // `clipboard`, which outlives the reader.
+    static std::unique_ptr<X11ClipboardReader> Start(const char* display,
+                                                     DisplayClipboard& clipboard);
     ~X11ClipboardReader();
     X11ClipboardReader(const X11ClipboardReader&) = delete;
     X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
@@ -26,7 +30,7 @@ public:
     static const size_t kMostBytes = 1 << 20;
 
 private:
-    X11ClipboardReader() = default;
+    explicit X11ClipboardReader(DisplayClipboard& clipboard);
     void _Run();
     // The clipboard's text as UTF-8, read before `deadline` (milliseconds on the monotonic
     // clock); false when there is none or it did not come in time.
@@ -34,6 +38,7 @@ private:
     // Waits for an event of the type, until the deadline or until the reader is stopped.
     bool _WaitFor(int type, long long deadline, void* event);
 
+    DisplayClipboard& fClipboard;
     struct Handles;
     std::unique_ptr<Handles> fX;
     // The clipboard changed again while it was being read.

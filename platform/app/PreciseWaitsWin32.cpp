@@ -1,7 +1,9 @@
+#include "PreciseWaits.h"
+
+namespace BPrivate {
+
 // Windows has no timer slack to set: how exactly waits end is the timer resolution's
 // matter, which the display raises to 1 ms for the whole process.
-#include <sys/prctl.h>
+void wait_precisely_on_this_thread() {}
 
-extern "C" int prctl(int, ...) {
-    return 0;
-}
+} // namespace BPrivate
