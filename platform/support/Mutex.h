@@ -46,12 +46,14 @@ class CAPABILITY("rank") LockRank {};
 // Held, for the analysis, whenever any short mutex is.
 extern LockRank kShortMutexes;
 
-// A mutex that may be held while its holder calls out (within the ranks above).
+// A mutex that may be held while its holder calls out (within the ranks above); named as
+// the C++ library's, so its guards take it too.
 class CAPABILITY("mutex") Mutex {
 public:
-    void Lock() ACQUIRE() { fMutex.lock(); }
-    void Unlock() RELEASE() { fMutex.unlock(); }
-    bool TryLock() TRY_ACQUIRE(true) { return fMutex.try_lock(); }
+    // Ranked before the short mutexes: under one, it is only tried.
+    void lock() ACQUIRE() EXCLUDES(kShortMutexes) { fMutex.lock(); }
+    void unlock() RELEASE() { fMutex.unlock(); }
+    bool try_lock() TRY_ACQUIRE(true) { return fMutex.try_lock(); }
 
 private:
     std::mutex fMutex;
@@ -60,8 +62,10 @@ private:
 // Holds a Mutex for its scope.
 class SCOPED_CAPABILITY MutexLock {
 public:
-    explicit MutexLock(Mutex& mutex) ACQUIRE(mutex) : fMutex(mutex) { mutex.Lock(); }
-    ~MutexLock() RELEASE() { fMutex.Unlock(); }
+    explicit MutexLock(Mutex& mutex) ACQUIRE(mutex) EXCLUDES(kShortMutexes) : fMutex(mutex) {
+        mutex.lock();
+    }
+    ~MutexLock() RELEASE() { fMutex.unlock(); }
 
     MutexLock(const MutexLock&) = delete;
     MutexLock& operator=(const MutexLock&) = delete;
