@@ -97,7 +97,9 @@ lint: test-deps build web-configure windows-configure
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
 	@scripts/check-locks $(BUILD) $(JOBS)
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
+	@scripts/check-locks $(WEB_BUILD) $(JOBS) --flags web
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
+	@scripts/check-locks $(WIN_BUILD) $(JOBS) --flags windows
 	@flake8 --max-line-length 100 scripts/check-locks $$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 

@@ -5,9 +5,9 @@
 // The ranks, outermost first; a thread never takes an outer lock while it holds an inner
 // one:
 //   1. a looper's lock (RecursiveLock);
-//   2. the window stack's order lock (WindowStack::fOrder), held while the stack carries out
+//   2. a bitmap's lock (RecursiveLock);
+//   3. the window stack's order lock (WindowStack::fOrder), held while the stack carries out
 //      what it decided;
-//   3. a bitmap's lock (RecursiveLock);
 //   4. on X11, a presenter's send lock (Mutex); a window's thread only tries it, under 5;
 //   5. the short mutexes (ShortMutex): each guards one structure, and nothing is called
 //      while one is held, another short mutex included. Taking one also takes

@@ -129,7 +129,7 @@ void Win32Display::Wake() {
 
 void Win32Display::_Request(Request request) {
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         fRequests.push_back(std::move(request));
     }
     Wake();
@@ -169,7 +169,7 @@ void Win32Display::Publish(uint32 window, const Surface& surface,
                            const std::vector<IntRect>& changed) {
     bool wake;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         Published& published = fPublished[window];
         // The main thread sleeps until the next frame is due only while something waits
         // to be shown; the first change after a frame wakes it, later ones need not.
@@ -185,7 +185,7 @@ void Win32Display::Publish(uint32 window, const Surface& surface,
 void Win32Display::_ApplyRequests() {
     std::vector<Request> requests;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         requests.swap(fRequests);
     }
     // Windows calls the window procedure from inside these calls: no lock is held.
@@ -220,7 +220,7 @@ void Win32Display::_Place(Native& native, int32 x, int32 y) {
 }
 
 void Win32Display::_MarkWhole(uint32 id) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     Published& published = fPublished[id];
     const Picture& picture = published.picture;
     if (picture.width > 0 && picture.height > 0)
@@ -288,7 +288,7 @@ void Win32Display::_Apply(Request& request) {
         HWND hwnd = native.hwnd;
         fNatives.erase(it);
         DestroyWindow(hwnd);
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         fPublished.erase(request.window);
         break;
     }
@@ -302,7 +302,7 @@ bigtime_t Win32Display::_Present() {
     std::vector<std::pair<uint32, std::vector<RECT>>> blits;
     bigtime_t timeout = -1;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         bigtime_t now = system_time();
         bool dirty = false;
         for (const auto& entry : fPublished) {

@@ -6,6 +6,7 @@
 #define WIN32_DISPLAY_H
 
 #include "../../interface/Display.h"
+#include "../../support/Mutex.h"
 #include "../Picture.h"
 #include "DpiFunctions.h"
 #include "Win32Input.h"
@@ -13,7 +14,6 @@
 #include <windows.h>
 
 #include <map>
-#include <mutex>
 
 namespace BPrivate {
 
@@ -93,10 +93,10 @@ private:
     void _Deliver(DisplayHost& host);
     uint32 _KitId(HWND hwnd) const;
 
-    std::mutex fMutex;
-    std::map<uint32, Published> fPublished;
-    std::vector<Request> fRequests;
-    bool fFramesFlowing = false;
+    ShortMutex fMutex;
+    std::map<uint32, Published> fPublished GUARDED_BY(fMutex);
+    std::vector<Request> fRequests GUARDED_BY(fMutex);
+    bool fFramesFlowing GUARDED_BY(fMutex) = false;
 
     std::map<uint32, Native> fNatives;
     std::vector<Delivery> fDeliveries;
