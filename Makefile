@@ -84,19 +84,23 @@ leaks: test-deps build
 	@ctest --test-dir $(BUILD) --output-on-failure -L leaks
 
 # The C++ everywhere (tests/ and bench/ have their own .clang-tidy; the browser's and
-# Windows' sources are checked against their builds' compile commands), and the Python of the
-# tests.
+# Windows' sources are checked against their builds' compile commands), the kit's locks by
+# Clang's thread-safety analysis, and the Python of the tests.
 lint: test-deps build web-configure windows-configure
 	@clang-format --dry-run --Werror $$(git ls-files '*.h' '*.cpp')
 	@scripts/check-seam
 	@git ls-files 'platform/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
 		':!:platform/display/web/*' ':!:platform/display/fonts/*' ':!:tests/web/*' ':!:bench/web/*' \
 		':!:platform/display/win32/*' ':!:platform/app/*Win32.cpp' ':!:platform/app/*Web.cpp' \
-		':!:tests/windows/*' ':!:bench/windows/*' ':!:tests/support/GlyphInkStb.cpp' | \
+		':!:tests/windows/*' ':!:bench/windows/*' ':!:tests/support/GlyphInkStb.cpp' \
+		':!:tests/lint/*' | \
 		xargs -P $(JOBS) -n 4 scripts/quiet-tidy -p $(BUILD) --quiet
+	@scripts/check-locks $(BUILD) $(JOBS)
 	@scripts/tidy-web $(WEB_BUILD) $(JOBS)
+	@scripts/check-locks $(WEB_BUILD) $(JOBS) --flags web
 	@scripts/tidy-windows $(WIN_BUILD) $(JOBS)
-	@flake8 --max-line-length 100 scripts/check-seam \
+	@scripts/check-locks $(WIN_BUILD) $(JOBS) --flags windows
+	@flake8 --max-line-length 100 scripts/check-seam scripts/check-locks \
 		$$(git ls-files 'tests/*.py' 'bench/*.py' 'platform/*.py' 'packaging/*.py')
 	@echo "lint: clean"
 

@@ -515,6 +515,61 @@ TEST(LooperPulse, AnEndPostedByASlowTickComesBeforeAnyLaterTick) {
     window->Quit();
 }
 
+// Pulses stopped from another thread, with the window locked, stop at once: the pulse the
+// window's thread queued meanwhile is taken back, never handled after the stop.
+class CountingView : public BView {
+public:
+    CountingView() : BView(BRect(0, 0, 9, 9), "counting", B_FOLLOW_NONE, B_PULSE_NEEDED) {}
+    std::atomic<int> pulses{0};
+    std::atomic<int> pulsesAfterStop{0};
+    std::atomic<bool> stopped{false};
+    void Pulse() override {
+        pulses++;
+        if (stopped)
+            pulsesAfterStop++;
+    }
+};
+
+class SyncedWindow : public BWindow {
+public:
+    SyncedWindow() : BWindow(BRect(0, 0, 49, 49), "pulses", B_TITLED_WINDOW, 0) {}
+    std::atomic<int> syncs{0};
+    void MessageReceived(BMessage* message) override {
+        if (message->what == 'sync')
+            syncs++;
+        else
+            BWindow::MessageReceived(message);
+    }
+};
+
+TEST(LooperPulse, StoppedFromAnotherThreadNoQueuedPulseIsHandled) {
+    std::unique_ptr<TestApp> app(new TestApp);
+    SyncedWindow* window = new SyncedWindow;
+    CountingView* view = new CountingView;
+    window->AddChild(view);
+    window->Show();
+    for (int round = 1; round <= 40; round++) {
+        int before = view->pulses;
+        window->Lock();
+        view->stopped = false;
+        window->SetPulseRate(500);
+        window->Unlock();
+        ASSERT_TRUE(WaitFor([&] { return view->pulses > before; }));
+        window->Lock();
+        // Long enough for the window's thread to queue the next pulse behind the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        window->SetPulseRate(0);
+        view->stopped = true;
+        window->Unlock();
+        // A pulse left queued would come before this.
+        window->PostMessage('sync');
+        ASSERT_TRUE(WaitFor([&] { return window->syncs == round; }));
+    }
+    EXPECT_EQ(view->pulsesAfterStop, 0);
+    window->Lock();
+    window->Quit();
+}
+
 // What every looper sleeps on: a deadline on the steady clock ends the sleep on time with
 // no Notify, and no Notify is lost however it races the sleep, so two threads that take
 // turns, each sleeping until a deadline far off, never stall.

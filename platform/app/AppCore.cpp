@@ -71,13 +71,13 @@ void AppCore::Moved(uint32 window, int32 x, int32 y) {
 }
 
 void AppCore::AddWindow(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fWindowsMutex);
+    ShortLock guard(fWindowsMutex);
     window->Acquire();
     fWindows.push_back(window);
 }
 
 void AppCore::RemoveWindow(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fWindowsMutex);
+    ShortLock guard(fWindowsMutex);
     auto it = std::find(fWindows.begin(), fWindows.end(), window);
     if (it == fWindows.end())
         return;
@@ -86,14 +86,14 @@ void AppCore::RemoveWindow(WindowCore* window) {
 }
 
 std::vector<WindowCore*> AppCore::Windows() const {
-    std::lock_guard<std::mutex> guard(fWindowsMutex);
+    ShortLock guard(fWindowsMutex);
     for (WindowCore* window : fWindows)
         window->Acquire();
     return fWindows;
 }
 
 int32 AppCore::CountWindows() const {
-    std::lock_guard<std::mutex> guard(fWindowsMutex);
+    ShortLock guard(fWindowsMutex);
     return static_cast<int32>(fWindows.size());
 }
 

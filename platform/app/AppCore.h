@@ -50,8 +50,8 @@ protected:
 private:
     Display* fDisplay;
     WindowStack fStack;
-    mutable std::mutex fWindowsMutex;
-    std::vector<WindowCore*> fWindows;
+    mutable ShortMutex fWindowsMutex;
+    std::vector<WindowCore*> fWindows GUARDED_BY(fWindowsMutex);
 };
 
 } // namespace BPrivate

@@ -46,19 +46,19 @@ status_t LooperCore::Post(BMessage* message, BHandler* target) {
         return B_ERROR;
     }
     message->fTarget = target;
-    fLooper->MessageQueue()->AddMessage(message);
+    _Enqueue(message);
     Wake();
     return B_OK;
 }
 
 void LooperCore::Wake() {
-    std::lock_guard<std::mutex> guard(fWakeMutex);
+    ShortLock guard(fWakeMutex);
     fWakePending = true;
     fWakeUp.Notify();
 }
 
 bool LooperCore::TakeWake() {
-    std::lock_guard<std::mutex> guard(fWakeMutex);
+    ShortLock guard(fWakeMutex);
     bool pending = fWakePending;
     fWakePending = false;
     return pending;
@@ -135,22 +135,38 @@ void LooperCore::DestroyLooper() {
 }
 
 void LooperCore::SetPulseInterval(bigtime_t interval) {
-    std::lock_guard<std::mutex> guard(fWakeMutex);
-    fPulse.SetInterval(interval, system_time());
-    // Stopped pulses stop at once: the one already queued is taken back.
-    if (!fPulse.Running() && fPulsePending && fLooper != NULL) {
-        BMessageQueue* queue = fLooper->MessageQueue();
-        if (BMessage* pulse = queue->FindMessage(static_cast<uint32>(B_PULSE), 0)) {
-            queue->RemoveMessage(pulse);
-            delete pulse;
-            fPulsePending = false;
+    bool takeBack;
+    {
+        ShortLock guard(fWakeMutex);
+        fPulse.SetInterval(interval, system_time());
+        // Stopped pulses stop at once: the one already queued is taken back, after the
+        // wake mutex, since the queue has a mutex of its own. One being queued now is taken
+        // back by the looper's thread.
+        takeBack = !fPulse.Running() && fPulsePending && !fPulseQueuing && fLooper != NULL;
+        fWakeUp.Notify();
+    }
+    if (takeBack && _TakeBackPulse(NULL)) {
+        ShortLock guard(fWakeMutex);
+        fPulsePending = false;
+    }
+}
+
+bool LooperCore::_TakeBackPulse(BMessage* pulse) {
+    BMessageQueue* queue = fLooper->MessageQueue();
+    for (int32 i = 0;; i++) {
+        BMessage* queued = queue->FindMessage(static_cast<uint32>(B_PULSE), i);
+        if (queued == NULL)
+            return false;
+        if (pulse == NULL || queued == pulse) {
+            queue->RemoveMessage(queued);
+            delete queued;
+            return true;
         }
     }
-    fWakeUp.Notify();
 }
 
 bigtime_t LooperCore::PulseInterval() const {
-    std::lock_guard<std::mutex> guard(fWakeMutex);
+    ShortLock guard(fWakeMutex);
     return fPulse.Interval();
 }
 
@@ -159,19 +175,19 @@ bigtime_t LooperCore::NextDeadline() const {
 }
 
 bigtime_t LooperCore::WaitForWork() {
-    std::unique_lock<std::mutex> guard(fWakeMutex);
+    ShortLock guard(fWakeMutex);
     bigtime_t now = -1;
     while (!fWakePending && !fQuitting.load()) {
         bigtime_t deadline = NextDeadline();
         if (deadline == B_INFINITE_TIMEOUT) {
-            fWakeUp.Wait(guard, B_INFINITE_TIMEOUT, 0);
+            fWakeUp.Wait(guard.Native(), B_INFINITE_TIMEOUT, 0);
             now = -1;
             continue;
         }
         now = system_time();
         if (now >= deadline)
             break;
-        if (fWakeUp.Wait(guard, deadline, now)) {
+        if (fWakeUp.Wait(guard.Native(), deadline, now)) {
             // Past the deadline, by as little as the sleep overran it.
             now = deadline;
             break;
@@ -183,21 +199,48 @@ bigtime_t LooperCore::WaitForWork() {
 }
 
 void LooperCore::_QueueDuePulse(bigtime_t now) {
-    std::lock_guard<std::mutex> guard(fWakeMutex);
     // A pulse only goes into a quiet queue: what the last hooks posted is handled first,
     // so a hook that stops the pulses is never followed by a pulse queued before it ran.
     // The deadline stays passed meanwhile, and the pulse goes out once the queue drains.
-    BMessageQueue* queue = fLooper != NULL ? fLooper->MessageQueue() : NULL;
-    if (fPulsePending || !fPulse.Running() || queue == NULL || !queue->IsEmpty())
+    if (fLooper == NULL || !_QueueIsEmpty())
         return;
-    if (now < 0)
-        now = system_time();
-    if (!fPulse.Due(now))
-        return;
-    fPulse.Fire(now);
-    // Only one pulse is ever queued: a slow hook meets no backlog.
-    fPulsePending = true;
-    queue->AddMessage(new BMessage(B_PULSE));
+    {
+        ShortLock guard(fWakeMutex);
+        if (fPulsePending || !fPulse.Running())
+            return;
+        if (now < 0)
+            now = system_time();
+        if (!fPulse.Due(now))
+            return;
+        fPulse.Fire(now);
+        // Only one pulse is ever queued: a slow hook meets no backlog.
+        fPulsePending = true;
+        fPulseQueuing = true;
+    }
+    BMessage* pulse = new BMessage(B_PULSE);
+    _Enqueue(pulse);
+    bool stopped;
+    {
+        ShortLock guard(fWakeMutex);
+        fPulseQueuing = false;
+        stopped = !fPulse.Running() && fPulsePending;
+        if (stopped)
+            fPulsePending = false;
+    }
+    if (stopped)
+        _TakeBackPulse(pulse);
+}
+
+void LooperCore::_Enqueue(BMessage* message) {
+    fLooper->MessageQueue()->AddMessage(message);
+}
+
+bool LooperCore::_QueueIsEmpty() const {
+    return fLooper == NULL || fLooper->MessageQueue()->IsEmpty();
+}
+
+BMessage* LooperCore::_Dequeue() {
+    return fLooper != NULL ? fLooper->MessageQueue()->NextMessage() : NULL;
 }
 
 void LooperCore::_Loop() {
@@ -213,10 +256,10 @@ void LooperCore::_Loop() {
 bool LooperCore::_HandleNext() {
     // The message is taken only with the lock held: whoever holds the lock meanwhile still
     // finds it queued, so a pulse queued then is taken back when its holder stops the pulses.
-    if (fLooper == NULL || fLooper->MessageQueue()->IsEmpty())
+    if (fLooper == NULL || _QueueIsEmpty())
         return false;
     fLock.Lock();
-    BMessage* message = fLooper->MessageQueue()->NextMessage();
+    BMessage* message = _Dequeue();
     if (message == NULL) {
         fLock.Unlock();
         return false;
@@ -227,7 +270,7 @@ bool LooperCore::_HandleNext() {
         return true;
     }
     if (message->what == B_PULSE) {
-        std::lock_guard<std::mutex> guard(fWakeMutex);
+        ShortLock guard(fWakeMutex);
         fPulsePending = false;
     }
     BLooper* looper = fLooper;

@@ -6,12 +6,12 @@
 
 #include <Looper.h>
 
+#include "../support/Mutex.h"
 #include "PulseClock.h"
 #include "RecursiveLock.h"
 #include "WakeSignal.h"
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -35,9 +35,10 @@ public:
     // Locks the looper if it still exists; otherwise answers false holding nothing.
     bool LockIfAlive();
 
-    status_t Post(BMessage* message, BHandler* target);
+    // Takes the queue's mutex, then the wake mutex: neither may be held.
+    status_t Post(BMessage* message, BHandler* target) EXCLUDES(kShortMutexes);
     // Wakes the looper's wait; called after anything was queued.
-    virtual void Wake();
+    virtual void Wake() EXCLUDES(kShortMutexes);
 
     // The thread's id, or B_NO_MORE_THREADS or B_NO_MEMORY when the system gives none;
     // the looper is then as it was, not running, and StartError() tells why.
@@ -50,7 +51,7 @@ public:
     thread_id ThreadId() const { return fThreadId.load(); }
 
     // Whether anything was posted since the last call; clears the mark.
-    bool TakeWake();
+    bool TakeWake() EXCLUDES(kShortMutexes);
 
     // Asks the loop to end after the current message.
     void RequestQuit();
@@ -60,8 +61,8 @@ public:
     // The looper thread's own quit: the looper is destroyed when its message is done.
     void DestroyAfterThisMessage();
 
-    void SetPulseInterval(bigtime_t interval);
-    bigtime_t PulseInterval() const;
+    void SetPulseInterval(bigtime_t interval) EXCLUDES(kShortMutexes);
+    bigtime_t PulseInterval() const EXCLUDES(kShortMutexes);
 
     void AddHandler(BHandler* handler);
     bool RemoveHandler(BHandler* handler);
@@ -74,7 +75,7 @@ protected:
     // last knew it (read, or the deadline a sleep ended at), or -1 when it knows none fresh,
     // so that the pulse need not read the clock again: in the browser each read is a call
     // out of the program.
-    virtual bigtime_t WaitForWork();
+    virtual bigtime_t WaitForWork() EXCLUDES(kShortMutexes);
     // Runs after each message, with the looper still locked.
     virtual void MessageTurnEnded() {}
     // The looper is about to be destroyed; it still exists.
@@ -82,11 +83,11 @@ protected:
     // What a looper does when its last message ends with it destroyed.
     void DestroyLooper();
 
-    bigtime_t NextDeadline() const;
+    bigtime_t NextDeadline() const REQUIRES(fWakeMutex);
 
-    mutable std::mutex fWakeMutex;
+    mutable ShortMutex fWakeMutex;
     WakeSignal fWakeUp;
-    bool fWakePending = false;
+    bool fWakePending GUARDED_BY(fWakeMutex) = false;
 
 private:
     thread_id _NotStarted(int error, thread_id status);
@@ -95,7 +96,14 @@ private:
     bool _HandleNext();
     // `now` is what WaitForWork returned, or -1 to have the clock read if a pulse could be
     // queued.
-    void _QueueDuePulse(bigtime_t now);
+    void _QueueDuePulse(bigtime_t now) EXCLUDES(kShortMutexes);
+    // The queue, through calls that say they take its mutex; NULL and empty once the
+    // looper has gone.
+    void _Enqueue(BMessage* message) EXCLUDES(kShortMutexes);
+    bool _QueueIsEmpty() const EXCLUDES(kShortMutexes);
+    BMessage* _Dequeue() EXCLUDES(kShortMutexes);
+    // Takes `pulse` (or, when NULL, the first pulse) out of the queue if it is there.
+    bool _TakeBackPulse(BMessage* pulse) EXCLUDES(kShortMutexes);
 
     BLooper* fLooper;
     std::atomic<int32> fReferences{1};
@@ -108,8 +116,11 @@ private:
     std::atomic<bool> fQuitting{false};
     bool fDestroyAfterMessage = false;
 
-    PulseClock fPulse;
-    bool fPulsePending = false;
+    PulseClock fPulse GUARDED_BY(fWakeMutex);
+    bool fPulsePending GUARDED_BY(fWakeMutex) = false;
+    // The looper's thread is queuing a pulse and looks again once it is queued: it takes
+    // the pulse back itself if the pulses stopped meanwhile.
+    bool fPulseQueuing GUARDED_BY(fWakeMutex) = false;
 
     std::vector<BHandler*> fHandlers;
 };

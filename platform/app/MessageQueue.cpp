@@ -1,17 +1,17 @@
 #include <MessageQueue.h>
 
+#include "../support/Mutex.h"
 #include "RecursiveLock.h"
 
 #include <algorithm>
 #include <deque>
-#include <mutex>
 
 namespace BPrivate {
 
 class MessageList {
 public:
-    std::deque<BMessage*> messages;
-    mutable std::mutex mutex;
+    mutable ShortMutex mutex;
+    std::deque<BMessage*> messages GUARDED_BY(mutex);
     RecursiveLock userLock;
 };
 
@@ -28,18 +28,18 @@ BMessageQueue::~BMessageQueue() {
 void BMessageQueue::AddMessage(BMessage* message) {
     if (message == NULL)
         return;
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     fList->messages.push_back(message);
 }
 
 void BMessageQueue::RemoveMessage(BMessage* message) {
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     auto& messages = fList->messages;
     messages.erase(std::remove(messages.begin(), messages.end(), message), messages.end());
 }
 
 int32 BMessageQueue::CountMessages() const {
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     return static_cast<int32>(fList->messages.size());
 }
 
@@ -48,14 +48,14 @@ bool BMessageQueue::IsEmpty() const {
 }
 
 BMessage* BMessageQueue::FindMessage(int32 index) const {
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     if (index < 0 || index >= static_cast<int32>(fList->messages.size()))
         return NULL;
     return fList->messages[static_cast<size_t>(index)];
 }
 
 BMessage* BMessageQueue::FindMessage(uint32 what, int32 index) const {
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     for (BMessage* message : fList->messages) {
         if (message->what == what && index-- == 0)
             return message;
@@ -64,7 +64,7 @@ BMessage* BMessageQueue::FindMessage(uint32 what, int32 index) const {
 }
 
 BMessage* BMessageQueue::NextMessage() {
-    std::lock_guard<std::mutex> guard(fList->mutex);
+    BPrivate::ShortLock guard(fList->mutex);
     if (fList->messages.empty())
         return NULL;
     BMessage* message = fList->messages.front();

@@ -6,17 +6,17 @@
 namespace BPrivate {
 
 status_t RecursiveLock::LockWithTimeout(bigtime_t timeout) {
-    std::unique_lock<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     std::thread::id self = std::this_thread::get_id();
     if (fCount > 0 && fOwner == self) {
         fCount++;
         return B_OK;
     }
-    auto free = [this] { return fCount == 0; };
+    auto free = [this]() REQUIRES(fMutex) { return fCount == 0; };
     if (timeout == B_INFINITE_TIMEOUT) {
-        fReleased.wait(guard, free);
-    } else if (!fReleased.wait_for(guard, std::chrono::microseconds(timeout < 0 ? 0 : timeout),
-                                   free)) {
+        fReleased.wait(guard.Native(), free);
+    } else if (!fReleased.wait_for(guard.Native(),
+                                   std::chrono::microseconds(timeout < 0 ? 0 : timeout), free)) {
         return B_TIMED_OUT;
     }
     fOwner = self;
@@ -26,7 +26,7 @@ status_t RecursiveLock::LockWithTimeout(bigtime_t timeout) {
 }
 
 void RecursiveLock::Unlock() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     if (fCount == 0 || fOwner != std::this_thread::get_id())
         return;
     if (--fCount == 0) {
@@ -36,22 +36,22 @@ void RecursiveLock::Unlock() {
 }
 
 bool RecursiveLock::IsLockedByCaller() const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return fCount > 0 && fOwner == std::this_thread::get_id();
 }
 
 int32 RecursiveLock::CountLocks() const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return fCount;
 }
 
 thread_id RecursiveLock::Holder() const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return fCount > 0 ? fOwnerId : -1;
 }
 
 int32 RecursiveLock::UnlockFully() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     if (fCount == 0 || fOwner != std::this_thread::get_id())
         return 0;
     int32 count = fCount;
@@ -65,7 +65,7 @@ void RecursiveLock::Relock(int32 count) {
     if (count <= 0)
         return;
     Lock();
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fCount = count;
 }
 

@@ -1,29 +1,28 @@
 #include "SystemClipboard.h"
 
+#include "../support/Mutex.h"
 #include "AppCore.h"
 
 #include "../interface/Display.h"
 
-#include <mutex>
-
 namespace BPrivate {
 
 namespace {
-std::mutex sMutex;
-std::string sText;
-bool sOutgoing = false;
+ShortMutex sMutex;
+std::string sText GUARDED_BY(sMutex);
+bool sOutgoing GUARDED_BY(sMutex) = false;
 // Counts the texts views set.
-uint64 sVersion = 0;
+uint64 sVersion GUARDED_BY(sMutex) = 0;
 } // namespace
 
 std::string SystemClipboard::Text() {
-    std::lock_guard<std::mutex> guard(sMutex);
+    ShortLock guard(sMutex);
     return sText;
 }
 
 void SystemClipboard::SetText(const std::string& text) {
     {
-        std::lock_guard<std::mutex> guard(sMutex);
+        ShortLock guard(sMutex);
         sText = text;
         sOutgoing = true;
         sVersion++;
@@ -33,7 +32,7 @@ void SystemClipboard::SetText(const std::string& text) {
 }
 
 bool SystemClipboard::TakeOutgoing(std::string* text) {
-    std::lock_guard<std::mutex> guard(sMutex);
+    ShortLock guard(sMutex);
     if (!sOutgoing)
         return false;
     sOutgoing = false;
@@ -42,18 +41,18 @@ bool SystemClipboard::TakeOutgoing(std::string* text) {
 }
 
 void SystemClipboard::SetFromDesktop(const std::string& text) {
-    std::lock_guard<std::mutex> guard(sMutex);
+    ShortLock guard(sMutex);
     sText = text;
 }
 
 void SystemClipboard::SetFromDesktop(const std::string& text, uint64 since) {
-    std::lock_guard<std::mutex> guard(sMutex);
+    ShortLock guard(sMutex);
     if (sVersion == since)
         sText = text;
 }
 
 uint64 SystemClipboard::Version() {
-    std::lock_guard<std::mutex> guard(sMutex);
+    ShortLock guard(sMutex);
     return sVersion;
 }
 

@@ -6,7 +6,7 @@ namespace BPrivate {
 
 void QueuedDisplay::_Request(WindowRequest request) {
     {
-        std::lock_guard<std::mutex> guard(fRequestsMutex);
+        ShortLock guard(fRequestsMutex);
         fRequests.push_back(std::move(request));
     }
     Wake();
@@ -45,7 +45,7 @@ void QueuedDisplay::Destroy(uint32 window) {
 void QueuedDisplay::ApplyRequests() {
     std::vector<WindowRequest> requests;
     {
-        std::lock_guard<std::mutex> guard(fRequestsMutex);
+        ShortLock guard(fRequestsMutex);
         requests.swap(fRequests);
     }
     for (WindowRequest& request : requests)

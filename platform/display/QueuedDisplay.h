@@ -7,7 +7,6 @@
 
 #include "../interface/Display.h"
 
-#include <mutex>
 #include <vector>
 
 namespace BPrivate {
@@ -28,29 +27,29 @@ struct WindowRequest {
 class QueuedDisplay : public Display {
 public:
     // Any thread: queued, then the display is woken.
-    void Create(uint32 window, const WindowSpec& spec) final;
-    void Show(uint32 window, uint32 modalTo) final;
-    void Hide(uint32 window) final;
-    void Raise(uint32 window) final;
-    void SetTitle(uint32 window, const std::string& title) final;
-    void Move(uint32 window, int32 x, int32 y) final;
-    void Destroy(uint32 window) final;
+    void Create(uint32 window, const WindowSpec& spec) final EXCLUDES(kShortMutexes);
+    void Show(uint32 window, uint32 modalTo) final EXCLUDES(kShortMutexes);
+    void Hide(uint32 window) final EXCLUDES(kShortMutexes);
+    void Raise(uint32 window) final EXCLUDES(kShortMutexes);
+    void SetTitle(uint32 window, const std::string& title) final EXCLUDES(kShortMutexes);
+    void Move(uint32 window, int32 x, int32 y) final EXCLUDES(kShortMutexes);
+    void Destroy(uint32 window) final EXCLUDES(kShortMutexes);
 
 protected:
     // The windows' thread: applies what was asked since the last call, with no lock held, so
     // that a native call may wait on another process or call back into the display.
-    void ApplyRequests();
+    void ApplyRequests() EXCLUDES(kShortMutexes);
 
     // The windows' thread: input translated for the kit, and a window the user moved.
     void QueueInput(uint32 window, const BMessage& message);
     void QueueMoved(uint32 window, int32 x, int32 y);
     // Hands what was queued to the kit in order; the kit may call back into the display
     // while it routes it, and input queued meanwhile waits for the next call.
-    void DeliverInput(DisplayHost& host);
+    void DeliverInput(DisplayHost& host) EXCLUDES(kShortMutexes);
 
 private:
-    virtual void _Apply(WindowRequest& request) = 0;
-    void _Request(WindowRequest request);
+    virtual void _Apply(WindowRequest& request) EXCLUDES(kShortMutexes) = 0;
+    void _Request(WindowRequest request) EXCLUDES(kShortMutexes);
 
     struct Delivery {
         uint32 window;
@@ -60,9 +59,8 @@ private:
         int32 y;
     };
 
-    std::mutex fRequestsMutex;
-    // Guarded by fRequestsMutex.
-    std::vector<WindowRequest> fRequests;
+    ShortMutex fRequestsMutex;
+    std::vector<WindowRequest> fRequests GUARDED_BY(fRequestsMutex);
     // The windows' thread alone.
     std::vector<Delivery> fInput;
 };

@@ -36,7 +36,7 @@ void BitmapState::Changed(IntRect rect) {
     rect = rect.Intersect(surface.Bounds());
     if (!rect.IsValid())
         return;
-    std::lock_guard<std::mutex> guard(fLogMutex);
+    ShortLock guard(fLogMutex);
     fSerial++;
     // A change beside a recent one joins it as the newest, so each head's trail stays one
     // entry and heads far apart stay apart; a copy that had seen the earlier part redoes it.
@@ -64,7 +64,7 @@ void BitmapState::Changed(IntRect rect) {
 }
 
 std::vector<IntRect> BitmapState::PartsToCopy(const Copy& place) {
-    std::lock_guard<std::mutex> guard(fLogMutex);
+    ShortLock guard(fLogMutex);
     for (const Copy& copy : fCopies) {
         if (copy.target != place.target || copy.view != place.view || copy.x != place.x ||
             copy.y != place.y || !(copy.clip == place.clip) ||
@@ -82,7 +82,7 @@ std::vector<IntRect> BitmapState::PartsToCopy(const Copy& place) {
 }
 
 void BitmapState::Copied(const Copy& place) {
-    std::lock_guard<std::mutex> guard(fLogMutex);
+    ShortLock guard(fLogMutex);
     Copy record = place;
     record.serial = fSerial;
     fCopies.erase(std::remove_if(fCopies.begin(), fCopies.end(),
@@ -102,20 +102,20 @@ void BitmapState::Copied(const Copy& place) {
 }
 
 void BitmapState::CopyPending(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fLogMutex);
+    ShortLock guard(fLogMutex);
     if (std::find(fPendingIn.begin(), fPendingIn.end(), window) == fPendingIn.end())
         fPendingIn.push_back(window);
 }
 
 void BitmapState::CopyDone(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fLogMutex);
+    ShortLock guard(fLogMutex);
     fPendingIn.erase(std::remove(fPendingIn.begin(), fPendingIn.end(), window), fPendingIn.end());
 }
 
 void BitmapState::FlushPendingCopies() {
     std::vector<WindowCore*> windows;
     {
-        std::lock_guard<std::mutex> guard(fLogMutex);
+        ShortLock guard(fLogMutex);
         windows = fPendingIn;
     }
     for (WindowCore* window : windows)

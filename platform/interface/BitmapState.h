@@ -6,10 +6,10 @@
 #include <Bitmap.h>
 
 #include "../app/RecursiveLock.h"
+#include "../support/Mutex.h"
 #include "IntRect.h"
 #include "Surface.h"
 
-#include <mutex>
 #include <vector>
 
 class BView;
@@ -51,15 +51,15 @@ public:
     void FlushPendingCopies();
 
 private:
-    std::mutex fLogMutex;
-    uint64 fSerial = 0;
+    ShortMutex fLogMutex;
+    uint64 fSerial GUARDED_BY(fLogMutex) = 0;
     struct Change {
         uint64 serial;
         IntRect rect;
     };
-    std::vector<Change> fChanges;
-    std::vector<Copy> fCopies;
-    std::vector<WindowCore*> fPendingIn;
+    std::vector<Change> fChanges GUARDED_BY(fLogMutex);
+    std::vector<Copy> fCopies GUARDED_BY(fLogMutex);
+    std::vector<WindowCore*> fPendingIn GUARDED_BY(fLogMutex);
 };
 
 } // namespace BPrivate

@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "../support/Mutex.h"
 #include "IntRect.h"
 #include "Surface.h"
 
@@ -30,7 +31,8 @@ struct WindowSpec {
 };
 
 // The kit's side of the seam, called on the thread that waits for events. Windows are
-// named by the kit's ids; 0 names none.
+// named by the kit's ids; 0 names none. Neither side calls the other with a short mutex
+// held.
 class DisplayHost {
 public:
     virtual ~DisplayHost() = default;
@@ -38,13 +40,13 @@ public:
     // Input for a window, or for the application when `window` is 0 and the message is
     // no key press. B_WINDOW_ACTIVATED reports that the native window gained or lost the
     // keyboard; the kit decides what becomes active.
-    virtual void Deliver(uint32 window, BMessage& message) = 0;
+    virtual void Deliver(uint32 window, BMessage& message) EXCLUDES(kShortMutexes) = 0;
     // The user moved the native window: its content is now at (x, y).
-    virtual void Moved(uint32 window, int32 x, int32 y) = 0;
+    virtual void Moved(uint32 window, int32 x, int32 y) EXCLUDES(kShortMutexes) = 0;
     // Whether the application has work: a message posted, or a quit asked. Clears the mark.
-    virtual bool TakeWork() = 0;
+    virtual bool TakeWork() EXCLUDES(kShortMutexes) = 0;
     // Waits on the application's queue alone, for displays without events of their own.
-    virtual void WaitOnQueue() = 0;
+    virtual void WaitOnQueue() EXCLUDES(kShortMutexes) = 0;
 };
 
 class Display {
@@ -53,26 +55,26 @@ public:
 
     // The application's thread, whenever it has nothing queued: returns once the host has
     // work, handling native events meanwhile.
-    virtual void WaitForEvents(DisplayHost& host) = 0;
+    virtual void WaitForEvents(DisplayHost& host) EXCLUDES(kShortMutexes) = 0;
     // Any thread: the host has work.
-    virtual void Wake() = 0;
+    virtual void Wake() EXCLUDES(kShortMutexes) = 0;
 
     // Any thread; a display applies them in the order they came.
-    virtual void Create(uint32 window, const WindowSpec& spec) = 0;
+    virtual void Create(uint32 window, const WindowSpec& spec) EXCLUDES(kShortMutexes) = 0;
     // Shows the window in front of the others; `modalTo` is the window it is modal to, or 0.
-    virtual void Show(uint32 window, uint32 modalTo) = 0;
-    virtual void Hide(uint32 window) = 0;
+    virtual void Show(uint32 window, uint32 modalTo) EXCLUDES(kShortMutexes) = 0;
+    virtual void Hide(uint32 window) EXCLUDES(kShortMutexes) = 0;
     // Brings the window to the front and gives it the keyboard.
-    virtual void Raise(uint32 window) = 0;
-    virtual void SetTitle(uint32 window, const std::string& title) = 0;
+    virtual void Raise(uint32 window) EXCLUDES(kShortMutexes) = 0;
+    virtual void SetTitle(uint32 window, const std::string& title) EXCLUDES(kShortMutexes) = 0;
     // Puts the window's content back at (x, y).
-    virtual void Move(uint32 window, int32 x, int32 y) = 0;
+    virtual void Move(uint32 window, int32 x, int32 y) EXCLUDES(kShortMutexes) = 0;
     // The display lets go of the window before this returns.
-    virtual void Destroy(uint32 window) = 0;
+    virtual void Destroy(uint32 window) EXCLUDES(kShortMutexes) = 0;
     // The window's thread, at the end of a message: these rectangles of its surface
     // changed. The display copies what it needs before returning.
-    virtual void Publish(uint32 window, const Surface& surface,
-                         const std::vector<IntRect>& changed) = 0;
+    virtual void Publish(uint32 window, const Surface& surface, const std::vector<IntRect>& changed)
+        EXCLUDES(kShortMutexes) = 0;
     // How often the screen shows a new picture, in microseconds: a window whose pulses come
     // faster publishes no more often than that. 0: after every message.
     virtual bigtime_t FrameInterval() const = 0;

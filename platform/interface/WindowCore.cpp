@@ -38,22 +38,22 @@ WindowCore::WindowCore(BWindow* window, BRect frame, const char* title, window_l
 WindowCore::~WindowCore() = default;
 
 std::string WindowCore::Title() const {
-    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    ShortLock guard(fSettingsMutex);
     return fTitle;
 }
 
 void WindowCore::SetTitle(const char* title) {
-    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    ShortLock guard(fSettingsMutex);
     fTitle = title != NULL ? title : "";
 }
 
 BRect WindowCore::Frame() const {
-    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    ShortLock guard(fSettingsMutex);
     return fFrame;
 }
 
 void WindowCore::SetFrame(BRect frame) {
-    std::lock_guard<std::mutex> guard(fSettingsMutex);
+    ShortLock guard(fSettingsMutex);
     fFrame = frame;
 }
 

@@ -6,6 +6,7 @@
 #include <Window.h>
 
 #include "../app/LooperCore.h"
+#include "../support/Mutex.h"
 #include "IntRect.h"
 #include "Surface.h"
 
@@ -39,10 +40,10 @@ public:
     bool madeNative = false;
 
     // Settings; read by the display from other threads, so guarded.
-    std::string Title() const;
-    void SetTitle(const char* title);
-    BRect Frame() const;
-    void SetFrame(BRect frame);
+    std::string Title() const EXCLUDES(kShortMutexes);
+    void SetTitle(const char* title) EXCLUDES(kShortMutexes);
+    BRect Frame() const EXCLUDES(kShortMutexes);
+    void SetFrame(BRect frame) EXCLUDES(kShortMutexes);
 
     const window_look look;
     const window_feel feel;
@@ -127,9 +128,9 @@ private:
     WindowStack* fStack;
     bool fLeftStack = false;
     const uint32 fDisplayId;
-    mutable std::mutex fSettingsMutex;
-    std::string fTitle;
-    BRect fFrame;
+    mutable ShortMutex fSettingsMutex;
+    std::string fTitle GUARDED_BY(fSettingsMutex);
+    BRect fFrame GUARDED_BY(fSettingsMutex);
 
     Surface fSurface;
     std::vector<uint32> fPixels;

@@ -3,21 +3,14 @@
 #include <View.h>
 #include <Window.h>
 
-#include "Display.h"
 #include "WindowCore.h"
 
 #include <algorithm>
 
 namespace BPrivate {
 
-// Posting takes only the window's queue; the window cannot go meanwhile, since Gone waits
-// for the stack's mutex, which every caller of this holds.
-static void post_activation(WindowCore* window, bool active) {
-    BMessage message(B_WINDOW_ACTIVATED);
-    message.AddBool("active", active);
-    window->Window()->PostMessage(&message);
-}
-
+// Read with the window locked and outside the stack's mutex: the window's settings have a
+// mutex of their own.
 static WindowSpec spec_of(const WindowCore* window) {
     WindowSpec spec;
     spec.frame = window->Frame();
@@ -31,113 +24,129 @@ static WindowSpec spec_of(const WindowCore* window) {
 }
 
 void WindowStack::Shown(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fShown.erase(std::remove(fShown.begin(), fShown.end(), window), fShown.end());
-    WindowCore* behind = fShown.empty() ? NULL : fShown.back();
-    fShown.push_back(window);
-    if (fDisplay != NULL) {
-        if (!window->madeNative) {
-            window->madeNative = true;
-            fDisplay->Create(window->DisplayId(), spec_of(window));
+    WindowSpec spec = spec_of(window);
+    {
+        ShortLock guard(fMutex);
+        fShown.erase(std::remove(fShown.begin(), fShown.end(), window), fShown.end());
+        WindowCore* behind = fShown.empty() ? NULL : fShown.back();
+        fShown.push_back(window);
+        if (fDisplay != NULL) {
+            if (!window->madeNative) {
+                window->madeNative = true;
+                Effect create(Effect::kCreate, window->DisplayId());
+                create.spec = spec;
+                fDecided.push_back(std::move(create));
+            }
+            // Back at its own frame, wherever a window manager put it while it was hidden.
+            Effect move(Effect::kMove, window->DisplayId());
+            move.at = spec.frame.LeftTop();
+            fDecided.push_back(std::move(move));
+            Effect show(Effect::kShow, window->DisplayId());
+            if (window->feel == B_MODAL_APP_WINDOW_FEEL && behind != NULL)
+                show.modalTo = behind->DisplayId();
+            fDecided.push_back(std::move(show));
         }
-        uint32 modalTo =
-            window->feel == B_MODAL_APP_WINDOW_FEEL && behind != NULL ? behind->DisplayId() : 0;
-        // Back at its own frame, wherever a window manager put it while it was hidden.
-        BRect frame = window->Frame();
-        fDisplay->Move(window->DisplayId(), static_cast<int32>(frame.left),
-                       static_cast<int32>(frame.top));
-        fDisplay->Show(window->DisplayId(), modalTo);
+        _Activate(window);
     }
-    _Activate(window);
+    _CarryOut();
 }
 
 void WindowStack::Hidden(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    auto it = std::find(fShown.begin(), fShown.end(), window);
-    if (it == fShown.end())
-        return;
-    fShown.erase(it);
-    if (fDisplay != NULL)
-        fDisplay->Hide(window->DisplayId());
-    if (fActive == window) {
-        post_activation(window, false);
-        fActive = NULL;
-        // The window behind becomes active again, window manager or not.
-        if (!fShown.empty()) {
-            _Activate(fShown.back());
-            if (fDisplay != NULL)
-                fDisplay->Raise(fShown.back()->DisplayId());
+    {
+        ShortLock guard(fMutex);
+        auto it = std::find(fShown.begin(), fShown.end(), window);
+        if (it == fShown.end())
+            return;
+        fShown.erase(it);
+        _Tell(Effect::kHide, window->DisplayId());
+        if (fActive == window) {
+            _PostActivation(window, false);
+            fActive = NULL;
+            // The window behind becomes active again, window manager or not.
+            if (!fShown.empty()) {
+                _Activate(fShown.back());
+                _Tell(Effect::kRaise, fShown.back()->DisplayId());
+            }
         }
     }
+    _CarryOut();
 }
 
 void WindowStack::Gone(WindowCore* window) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    fShown.erase(std::remove(fShown.begin(), fShown.end(), window), fShown.end());
-    if (fActive == window)
-        fActive = NULL;
-    if (fDisplay != NULL && window->madeNative) {
-        window->madeNative = false;
-        fDisplay->Destroy(window->DisplayId());
+    // Once no one carries out decisions, none that is left may refer to the window.
+    MutexLock order(fOrder);
+    {
+        ShortLock guard(fMutex);
+        fShown.erase(std::remove(fShown.begin(), fShown.end(), window), fShown.end());
+        if (fActive == window)
+            fActive = NULL;
+        fDecided.erase(std::remove_if(fDecided.begin(), fDecided.end(),
+                                      [window](const Effect& e) { return e.window == window; }),
+                       fDecided.end());
+        if (window->madeNative) {
+            window->madeNative = false;
+            _Tell(Effect::kDestroy, window->DisplayId());
+        }
     }
+    _CarryOutHeld();
 }
 
 bool WindowStack::Shows(uint32 id) const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return _Find(id) != NULL;
 }
 
 bool WindowStack::Blocks(const WindowCore* window) const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     WindowCore* modal = _Modal();
     return modal != NULL && modal != window;
 }
 
 void WindowStack::NativeFocus(uint32 id, bool focused) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    WindowCore* window = _Find(id);
-    if (window == NULL)
-        return;
-    if (!focused) {
-        if (fActive == window) {
-            post_activation(window, false);
-            fActive = NULL;
+    {
+        ShortLock guard(fMutex);
+        WindowCore* window = _Find(id);
+        if (window == NULL)
+            return;
+        WindowCore* modal = _Modal();
+        if (!focused) {
+            if (fActive == window) {
+                _PostActivation(window, false);
+                fActive = NULL;
+            }
+        } else if (modal != NULL && modal != window) {
+            // A modal window stays in front of the application's other windows.
+            _Activate(modal);
+            _Tell(Effect::kRaise, modal->DisplayId());
+        } else {
+            _Activate(window);
         }
-        return;
     }
-    // A modal window stays in front of the application's other windows.
-    WindowCore* modal = _Modal();
-    if (modal != NULL && modal != window) {
-        _Activate(modal);
-        if (fDisplay != NULL)
-            fDisplay->Raise(modal->DisplayId());
-        return;
-    }
-    _Activate(window);
+    _CarryOut();
 }
 
 void WindowStack::Deliver(uint32 id, BMessage& message) {
-    std::lock_guard<std::mutex> guard(fMutex);
-    WindowCore* window = _Find(id);
-    bool key = message.what == B_KEY_DOWN || message.what == B_KEY_UP;
-    if (window == NULL && key)
-        window = fActive;
-    if (window == NULL)
-        return;
-    if (message.what == B_QUIT_REQUESTED && (window->flags & B_NOT_CLOSABLE) != 0)
-        return;
-    // A window behind a modal one takes no input, its close box included; a click on it
-    // brings the modal one back, wherever a window manager put it.
-    WindowCore* modal = _Modal();
-    if (modal != NULL && modal != window) {
-        if (message.what == B_MOUSE_DOWN) {
+    {
+        ShortLock guard(fMutex);
+        WindowCore* window = _Find(id);
+        bool key = message.what == B_KEY_DOWN || message.what == B_KEY_UP;
+        if (window == NULL && key)
+            window = fActive;
+        if (window == NULL)
+            return;
+        if (message.what == B_QUIT_REQUESTED && (window->flags & B_NOT_CLOSABLE) != 0)
+            return;
+        // A window behind a modal one takes no input, its close box included; a click on it
+        // brings the modal one back, wherever a window manager put it.
+        WindowCore* modal = _Modal();
+        if (modal == NULL || modal == window) {
+            _Post(window, message);
+        } else if (message.what == B_MOUSE_DOWN) {
             _Activate(modal);
-            if (fDisplay != NULL)
-                fDisplay->Raise(modal->DisplayId());
+            _Tell(Effect::kRaise, modal->DisplayId());
         }
-        return;
     }
-    window->Window()->PostMessage(&message);
+    _CarryOut();
 }
 
 WindowCore* WindowStack::_Find(uint32 id) const {
@@ -161,10 +170,69 @@ void WindowStack::_Activate(WindowCore* window) {
     if (window == fActive)
         return;
     if (fActive != NULL)
-        post_activation(fActive, false);
+        _PostActivation(fActive, false);
     fActive = window;
     if (window != NULL)
-        post_activation(window, true);
+        _PostActivation(window, true);
+}
+
+void WindowStack::_Post(WindowCore* window, const BMessage& message) {
+    Effect post(Effect::kPost, window->DisplayId());
+    post.window = window;
+    post.message.reset(new BMessage(message));
+    fDecided.push_back(std::move(post));
+}
+
+void WindowStack::_PostActivation(WindowCore* window, bool active) {
+    BMessage message(B_WINDOW_ACTIVATED);
+    message.AddBool("active", active);
+    _Post(window, message);
+}
+
+void WindowStack::_Tell(Effect::Kind kind, uint32 id) {
+    if (fDisplay == NULL)
+        return;
+    fDecided.emplace_back(kind, id);
+}
+
+void WindowStack::_CarryOut() {
+    MutexLock order(fOrder);
+    _CarryOutHeld();
+}
+
+void WindowStack::_CarryOutHeld() {
+    std::vector<Effect> effects;
+    {
+        ShortLock guard(fMutex);
+        effects.swap(fDecided);
+    }
+    for (Effect& effect : effects) {
+        switch (effect.kind) {
+        case Effect::kCreate:
+            fDisplay->Create(effect.id, effect.spec);
+            break;
+        case Effect::kMove:
+            fDisplay->Move(effect.id, static_cast<int32>(effect.at.x),
+                           static_cast<int32>(effect.at.y));
+            break;
+        case Effect::kShow:
+            fDisplay->Show(effect.id, effect.modalTo);
+            break;
+        case Effect::kHide:
+            fDisplay->Hide(effect.id);
+            break;
+        case Effect::kRaise:
+            fDisplay->Raise(effect.id);
+            break;
+        case Effect::kDestroy:
+            fDisplay->Destroy(effect.id);
+            break;
+        case Effect::kPost:
+            // The window is still here: Gone waits for the order lock this holds.
+            effect.window->Post(effect.message.release(), NULL);
+            break;
+        }
+    }
 }
 
 } // namespace BPrivate

@@ -2,14 +2,14 @@
 // msvcrt, the browser's): one generator for all four, as there, so that they give the same
 // numbers. Every caller takes the one lock.
 #include "AdditiveRandom.h"
+#include "Mutex.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
-std::mutex& lock() {
-    static std::mutex sLock;
+BPrivate::ShortMutex& lock() {
+    static BPrivate::ShortMutex sLock;
     return sLock;
 }
 
@@ -23,12 +23,12 @@ BPrivate::AdditiveRandom& stream() {
 extern "C" {
 
 long random() {
-    std::lock_guard<std::mutex> guard(lock());
+    BPrivate::ShortLock guard(lock());
     return stream().Next();
 }
 
 void srandom(unsigned int seed) {
-    std::lock_guard<std::mutex> guard(lock());
+    BPrivate::ShortLock guard(lock());
     stream().Seed(seed);
 }
 

@@ -14,8 +14,8 @@ SOURCE = None
 # Tools only the tests, the linters, the benchmarks and the package checks use.
 TEST_TOOLS = ["xvfb", "weston", "sway", "openbox", "fluxbox", "metacity", "xdotool", "xclip",
               "x11-xkb-utils", "x11-utils", "imagemagick", "valgrind", "gdb", "lintian",
-              "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang-format", "clang-tidy",
-              "flake8", "python3-xlib", "desktop-file-utils", "appstream"]
+              "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "clang", "clang-format",
+              "clang-tidy", "flake8", "python3-xlib", "desktop-file-utils", "appstream"]
 # What building and showing the game cannot do without.
 PLAY_NEEDS = ["build-essential", "cmake", "pkg-config", "libsdl2-dev", "libfreetype-dev",
               "libfontconfig-dev", "fonts-dejavu-core"]

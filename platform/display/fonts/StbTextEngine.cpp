@@ -6,6 +6,7 @@
 #include "../../interface/GlyphRun.h"
 #include "../../interface/TextEngine.h"
 #include "../../interface/Utf8.h"
+#include "../../support/Mutex.h"
 #include "EmbeddedFonts.h"
 
 #define STBTT_STATIC
@@ -19,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <tuple>
 
 namespace BPrivate {
@@ -71,7 +71,7 @@ public:
     StbTextEngine() : fPlain(kSansFont), fBold(kSansBoldFont) {}
 
     float Width(const std::string& text, float size, uint16 face) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         const Face* font = _Face(face);
         if (font == NULL)
             return 0;
@@ -79,7 +79,7 @@ public:
     }
 
     void Metrics(float size, uint16 face, float* ascent, float* descent, float* leading) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         const Face* font = _Face(face);
         if (font == NULL) {
             *ascent = size;
@@ -95,7 +95,7 @@ public:
 
     std::shared_ptr<const TextMask> Render(const std::string& text, float size,
                                            uint16 face) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         int pixels = _Pixels(size);
         auto key = std::make_tuple(text, pixels, face);
         auto cached = fCache.find(key);
@@ -171,7 +171,7 @@ private:
         run->Add(penX + x0, y0, width, height, width, bitmap.data());
     }
 
-    const Face* _Face(uint16 face) {
+    const Face* _Face(uint16 face) REQUIRES(fMutex) {
         const Face& font = (face & 0x0020) != 0 ? fBold : fPlain;
         if (font.usable)
             return &font;
@@ -181,11 +181,12 @@ private:
         return NULL;
     }
 
-    std::mutex fMutex;
+    ShortMutex fMutex;
     Face fPlain;
     Face fBold;
-    bool fWarned = false;
-    std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>> fCache;
+    bool fWarned GUARDED_BY(fMutex) = false;
+    std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>>
+        fCache GUARDED_BY(fMutex);
 };
 
 } // namespace

@@ -24,34 +24,34 @@ NullDisplay* NullDisplay::Current() {
 }
 
 void NullDisplay::Hide(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     if (fFront == window)
         fFront = 0;
 }
 
 void NullDisplay::Raise(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fFront = window;
 }
 
 void NullDisplay::Move(uint32 window, int32 x, int32 y) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fScreens[window].position = {x, y};
 }
 
 std::pair<int32, int32> NullDisplay::Position(uint32 window) const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     auto it = fScreens.find(window);
     return it == fScreens.end() ? std::make_pair(-1, -1) : it->second.position;
 }
 
 uint32 NullDisplay::Front() const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return fFront;
 }
 
 void NullDisplay::Destroy(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fScreens.erase(window);
     if (fFront == window)
         fFront = 0;
@@ -59,20 +59,20 @@ void NullDisplay::Destroy(uint32 window) {
 
 void NullDisplay::Publish(uint32 window, const Surface& surface,
                           const std::vector<IntRect>& changed) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     Screen& screen = fScreens[window];
     screen.picture.Take(surface, changed, 0xffffffffu);
     screen.publishes++;
 }
 
 int32 NullDisplay::PublishCount(uint32 window) const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     auto it = fScreens.find(window);
     return it != fScreens.end() ? it->second.publishes : 0;
 }
 
 int32 NullDisplay::PixelAt(uint32 window, int32 x, int32 y) const {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     auto it = fScreens.find(window);
     if (it == fScreens.end())
         return -1;

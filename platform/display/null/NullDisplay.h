@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <utility>
 
 namespace BPrivate {
@@ -57,9 +56,9 @@ private:
         std::pair<int32, int32> position{-1, -1};
     };
     std::atomic<bigtime_t> fFrameInterval{0};
-    mutable std::mutex fMutex;
-    std::map<uint32, Screen> fScreens;
-    uint32 fFront = 0;
+    mutable ShortMutex fMutex;
+    std::map<uint32, Screen> fScreens GUARDED_BY(fMutex);
+    uint32 fFront GUARDED_BY(fMutex) = 0;
 };
 
 } // namespace BPrivate

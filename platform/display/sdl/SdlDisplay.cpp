@@ -173,21 +173,24 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
     bool wake;
     X11Presenter* sender = NULL;
+    std::unique_lock<Mutex> sending;
     std::vector<SDL_Rect> rects;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         Published& published = fPublished[window];
         // The main thread sleeps until the next frame is due only while something waits
         // to be shown; the first change after a frame wakes it, later ones need not.
         wake = published.dirty.empty();
         for (const IntRect& rect : published.picture.Take(surface, changed, 0))
             add_area(published.dirty, rect, 32);
-        sender = _TrySend(published, system_time(), &rects);
+        sending = _TrySend(published, system_time(), &rects);
+        if (sending.owns_lock())
+            sender = published.direct;
         wake = wake && !published.dirty.empty() && !fFramesFlowing;
     }
     if (sender != NULL) {
         sender->Send(rects);
-        sender->Sending().unlock();
+        sending.unlock();
         count_present(rects.empty() ? 0 : 1);
     }
     if (wake)
@@ -196,26 +199,24 @@ void SdlDisplay::Publish(uint32 window, const Surface& surface,
 
 // This thread is awake for the frame anyway: sending from here spares the main thread a
 // wake each frame. Anything that could wait for the server is left to the main thread.
-X11Presenter* SdlDisplay::_TrySend(Published& published, bigtime_t now,
-                                   std::vector<SDL_Rect>* rects) {
+std::unique_lock<Mutex> SdlDisplay::_TrySend(Published& published, bigtime_t now,
+                                             std::vector<SDL_Rect>* rects) {
     X11Presenter* presenter = published.direct;
     // A window paces its publishing by its own clock, which may run a little ahead.
     bigtime_t early = fFrameInterval / 4;
     if (presenter == NULL || published.dirty.empty() ||
         now - published.lastSent < fFrameInterval - early)
-        return NULL;
-    if (!presenter->Sending().try_lock())
-        return NULL;
-    if (!presenter->SendsAtOnce(published.dirty, fScale)) {
-        presenter->Sending().unlock();
-        return NULL;
-    }
+        return {};
+    // Only tried: the main thread may hold it waiting for the server.
+    std::unique_lock<Mutex> sending(presenter->Sending(), std::try_to_lock);
+    if (!sending.owns_lock() || !presenter->SendsAtOnce(published.dirty, fScale))
+        return {};
     const Picture& shown = published.picture;
     PublishedPixels picture{shown.pixels.data(), shown.width, shown.height, shown.width};
     *rects = presenter->Copy(picture, published.dirty, fScale);
     published.dirty.clear();
     published.lastSent = now;
-    return presenter;
+    return sending;
 }
 
 void SdlDisplay::_SyncClipboard(bool desktopChanged) {
@@ -253,7 +254,7 @@ void SdlDisplay::_Focus(Native& native) {
 }
 
 void SdlDisplay::_RepaintAll(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     Published& published = fPublished[window];
     published.dirty.assign(
         1, IntRect(0, 0, published.picture.width - 1, published.picture.height - 1));
@@ -262,14 +263,14 @@ void SdlDisplay::_RepaintAll(uint32 window) {
 void SdlDisplay::_Direct(uint32 window, X11Presenter* presenter) {
     X11Presenter* before;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         Published& published = fPublished[window];
         before = published.direct;
         published.direct = presenter;
     }
     // A send the window's thread began goes out before the presenter may go.
     if (before != NULL && presenter == NULL) {
-        std::lock_guard<std::mutex> finished(before->Sending());
+        MutexLock finished(before->Sending());
     }
 }
 
@@ -312,7 +313,7 @@ void SdlDisplay::_Apply(WindowRequest& request) {
         if (native.window != NULL)
             SDL_DestroyWindow(native.window);
         fWindows.erase(it);
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         fPublished.erase(request.window);
         return;
     }
@@ -386,7 +387,7 @@ void SdlDisplay::_Apply(WindowRequest& request) {
 
 std::vector<uint32> SdlDisplay::_Due(bigtime_t* timeout) {
     std::vector<uint32> due;
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     bigtime_t now = system_time();
     bigtime_t wait = -1;
     for (const auto& entry : fPublished) {
@@ -424,14 +425,14 @@ bool SdlDisplay::_Present(uint32 window) {
     Native& native = it->second;
     X11Presenter* presenter = native.presenter.get();
     // Waits only for a small send of the window's thread.
-    std::unique_lock<std::mutex> sending;
+    std::unique_lock<Mutex> sending;
     if (presenter != NULL) {
-        sending = std::unique_lock<std::mutex>(presenter->Sending());
+        sending = std::unique_lock<Mutex>(presenter->Sending());
         presenter->Fit();
     }
     std::vector<SDL_Rect> rects;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         auto published = fPublished.find(window);
         if (published == fPublished.end() || published->second.dirty.empty())
             return false;

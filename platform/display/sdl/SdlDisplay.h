@@ -59,28 +59,29 @@ private:
 
     // The main thread's share. Nothing in it that waits on the X server or another client
     // holds fMutex, which the windows' threads take to publish.
-    void _Apply(WindowRequest& request) override;
+    void _Apply(WindowRequest& request) override EXCLUDES(kShortMutexes);
     void _Make(Native& native);
     void _Focus(Native& native);
     // Marks the whole of a window's picture as waiting to be shown.
-    void _RepaintAll(uint32 window);
+    void _RepaintAll(uint32 window) EXCLUDES(kShortMutexes);
     // Lets the window's thread send through the presenter, or no longer (NULL).
-    void _Direct(uint32 window, X11Presenter* presenter);
+    void _Direct(uint32 window, X11Presenter* presenter) EXCLUDES(kShortMutexes);
     // The windows whose pictures wait and are due; sets the time until the next one is.
-    std::vector<uint32> _Due(bigtime_t* timeout);
+    std::vector<uint32> _Due(bigtime_t* timeout) EXCLUDES(kShortMutexes);
     // Returns whether anything went to the screen.
-    bool _Present(uint32 window);
+    bool _Present(uint32 window) EXCLUDES(kShortMutexes);
     // The window's own thread, with fMutex held: sends what waits if it can without waiting.
-    X11Presenter* _TrySend(Published& published, bigtime_t now, std::vector<SDL_Rect>* rects);
+    // Holds the presenter's send lock when there is something to send.
+    std::unique_lock<Mutex> _TrySend(Published& published, bigtime_t now,
+                                     std::vector<SDL_Rect>* rects) REQUIRES(fMutex);
     void _Translate(const SDL_Event& event);
     // The clipboard goes both ways; SDL reads the desktop's only where no reader does.
     void _SyncClipboard(bool desktopChanged);
     uint32 _KitId(uint32 sdlId) const;
 
-    std::mutex fMutex;
-    // Guarded by fMutex.
-    std::map<uint32, Published> fPublished;
-    bool fFramesFlowing = false;
+    ShortMutex fMutex;
+    std::map<uint32, Published> fPublished GUARDED_BY(fMutex);
+    bool fFramesFlowing GUARDED_BY(fMutex) = false;
 
     std::map<uint32, Native> fWindows;
     // The kit's clipboard, which the desktop's is carried to and from.

@@ -5,6 +5,7 @@
 #include "../../interface/GlyphRun.h"
 #include "../../interface/TextEngine.h"
 #include "../../interface/Utf8.h"
+#include "../../support/Mutex.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -68,7 +68,7 @@ LineRows line_metrics(FT_Face font) {
 class FreeTypeTextEngine : public TextEngine {
 public:
     float Width(const std::string& text, float size, uint16 face) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         FT_Face font = _Face(size, face);
         if (font == NULL)
             return 0;
@@ -76,7 +76,7 @@ public:
     }
 
     void Metrics(float size, uint16 face, float* ascent, float* descent, float* leading) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         FT_Face font = _Face(size, face);
         if (font == NULL) {
             *ascent = size;
@@ -92,7 +92,7 @@ public:
 
     std::shared_ptr<const TextMask> Render(const std::string& text, float size,
                                            uint16 face) override {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         auto key = std::make_tuple(text, _Pixels(size), face);
         auto cached = fCache.find(key);
         if (cached != fCache.end())
@@ -146,7 +146,7 @@ private:
         return pen;
     }
 
-    FT_Face _Open(const std::string& file, int pixels) {
+    FT_Face _Open(const std::string& file, int pixels) REQUIRES(fMutex) {
         FT_Face font = NULL;
         if (FT_New_Face(fLibrary, file.c_str(), 0, &font) != 0)
             return NULL;
@@ -157,7 +157,7 @@ private:
         return font;
     }
 
-    FT_Face _Face(float size, uint16 face) {
+    FT_Face _Face(float size, uint16 face) REQUIRES(fMutex) {
         bool bold = (face & 0x0020) != 0;
         auto key = std::make_pair(_Pixels(size), bold);
         auto it = fFaces.find(key);
@@ -190,13 +190,14 @@ private:
         return fFaces[key] = font;
     }
 
-    std::mutex fMutex;
-    FT_Library fLibrary = NULL;
-    std::string fPlainFile;
-    std::string fBoldFile;
-    bool fWarned = false;
-    std::map<std::pair<int, bool>, FT_Face> fFaces;
-    std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>> fCache;
+    ShortMutex fMutex;
+    FT_Library fLibrary GUARDED_BY(fMutex) = NULL;
+    std::string fPlainFile GUARDED_BY(fMutex);
+    std::string fBoldFile GUARDED_BY(fMutex);
+    bool fWarned GUARDED_BY(fMutex) = false;
+    std::map<std::pair<int, bool>, FT_Face> fFaces GUARDED_BY(fMutex);
+    std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>>
+        fCache GUARDED_BY(fMutex);
 };
 
 } // namespace

@@ -28,20 +28,20 @@ PageBridge& PageBridge::Get() {
 }
 
 void PageBridge::Open(DisplayClipboard& clipboard) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fOpen = true;
     fClipboard = &clipboard;
 }
 
 DisplayClipboard* PageBridge::Clipboard() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     return fOpen ? fClipboard : nullptr;
 }
 
 void PageBridge::Close() {
     PageBridge::Waker waker;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         fOpen = false;
         fPictures.clear();
         fInput.clear();
@@ -56,7 +56,7 @@ void PageBridge::Close() {
 void PageBridge::Request(const std::string& json) {
     PageBridge::Waker waker;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         if (!fRequests.empty())
             fRequests += ',';
         fRequests += json;
@@ -66,19 +66,19 @@ void PageBridge::Request(const std::string& json) {
 }
 
 void PageBridge::AddWindow(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fPictures[window];
 }
 
 void PageBridge::RemoveWindow(uint32 window) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fPictures.erase(window);
 }
 
 void PageBridge::Repaint(uint32 window) {
     PageBridge::Waker waker = nullptr;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         auto it = fPictures.find(window);
         if (it != fPictures.end() && it->second.width > 0) {
             it->second.dirty.assign(1, IntRect(0, 0, it->second.width - 1, it->second.height - 1));
@@ -92,7 +92,7 @@ void PageBridge::Publish(uint32 window, const Surface& surface,
                          const std::vector<IntRect>& changed) {
     PageBridge::Waker waker = nullptr;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         waker = _Store(window, surface, changed);
     }
     wake(waker, kPixels);
@@ -133,8 +133,8 @@ PageBridge::Waker PageBridge::_Store(uint32 window, const Surface& surface,
 }
 
 std::vector<BrowserEvent> PageBridge::WaitForInput() {
-    std::unique_lock<std::mutex> guard(fMutex);
-    fSignal.wait(guard, [this] { return fWoken || !fInput.empty(); });
+    ShortLock guard(fMutex);
+    fSignal.wait(guard.Native(), [this]() REQUIRES(fMutex) { return fWoken || !fInput.empty(); });
     fWoken = false;
     std::vector<BrowserEvent> input;
     input.swap(fInput);
@@ -142,13 +142,13 @@ std::vector<BrowserEvent> PageBridge::WaitForInput() {
 }
 
 void PageBridge::Wake() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fWoken = true;
     fSignal.notify_one();
 }
 
 void PageBridge::Queue(const BrowserEvent& event) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     if (!fOpen)
         return;
     fInput.push_back(event);
@@ -156,14 +156,14 @@ void PageBridge::Queue(const BrowserEvent& event) {
 }
 
 const std::string& PageBridge::TakeRequests() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fTakenRequests = "[" + fRequests + "]";
     fRequests.clear();
     return fTakenRequests;
 }
 
 const PageBridge::Frame& PageBridge::TakeFrame() {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fFrame.pieces.clear();
     size_t bytes = 0;
     for (const auto& entry : fPictures) {
@@ -190,7 +190,7 @@ const PageBridge::Frame& PageBridge::TakeFrame() {
 }
 
 bool PageBridge::Sleep(uint32 news) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     if ((news & kRequests) != 0 && !fRequests.empty())
         return false;
     if ((news & kPixels) != 0) {
@@ -204,7 +204,7 @@ bool PageBridge::Sleep(uint32 news) {
 }
 
 void PageBridge::SetWaker(Waker waker) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     fWaker = waker;
 }
 

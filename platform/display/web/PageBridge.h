@@ -9,11 +9,11 @@
 #include "../../interface/Display.h"
 #include "../../interface/IntRect.h"
 #include "../../interface/Surface.h"
+#include "../../support/Mutex.h"
 #include "BrowserInput.h"
 
 #include <condition_variable>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,8 +72,9 @@ public:
 private:
     // Under the lock: the waker to call if the loop of `news` sleeps, which it then no
     // longer does.
-    Waker _TakeSleeper(uint32 news);
-    Waker _Store(uint32 window, const Surface& surface, const std::vector<IntRect>& changed);
+    Waker _TakeSleeper(uint32 news) REQUIRES(fMutex);
+    Waker _Store(uint32 window, const Surface& surface, const std::vector<IntRect>& changed)
+        REQUIRES(fMutex);
 
     struct Picture {
         int32 width = 0;
@@ -83,17 +84,17 @@ private:
         std::vector<IntRect> dirty;
     };
 
-    std::mutex fMutex;
+    ShortMutex fMutex;
     std::condition_variable fSignal;
-    bool fOpen = false;
-    DisplayClipboard* fClipboard = nullptr;
-    bool fWoken = false;
+    bool fOpen GUARDED_BY(fMutex) = false;
+    DisplayClipboard* fClipboard GUARDED_BY(fMutex) = nullptr;
+    bool fWoken GUARDED_BY(fMutex) = false;
     // The news whose loops sleep.
-    uint32 fAsleep = 0;
-    Waker fWaker = nullptr;
-    std::vector<BrowserEvent> fInput;
-    std::string fRequests;
-    std::map<uint32, Picture> fPictures;
+    uint32 fAsleep GUARDED_BY(fMutex) = 0;
+    Waker fWaker GUARDED_BY(fMutex) = nullptr;
+    std::vector<BrowserEvent> fInput GUARDED_BY(fMutex);
+    std::string fRequests GUARDED_BY(fMutex);
+    std::map<uint32, Picture> fPictures GUARDED_BY(fMutex);
     // Owned by the page's thread between its calls.
     std::string fTakenRequests;
     Frame fFrame;

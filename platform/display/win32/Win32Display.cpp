@@ -129,7 +129,7 @@ void Win32Display::Publish(uint32 window, const Surface& surface,
                            const std::vector<IntRect>& changed) {
     bool wake;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         Published& published = fPublished[window];
         // The main thread sleeps until the next frame is due only while something waits
         // to be shown; the first change after a frame wakes it, later ones need not.
@@ -169,7 +169,7 @@ void Win32Display::_Place(Native& native, int32 x, int32 y) {
 }
 
 void Win32Display::_MarkWhole(uint32 id) {
-    std::lock_guard<std::mutex> guard(fMutex);
+    ShortLock guard(fMutex);
     Published& published = fPublished[id];
     const Picture& picture = published.picture;
     if (picture.width > 0 && picture.height > 0)
@@ -237,7 +237,7 @@ void Win32Display::_Apply(WindowRequest& request) {
         HWND hwnd = native.hwnd;
         fNatives.erase(it);
         DestroyWindow(hwnd);
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         fPublished.erase(request.window);
         break;
     }
@@ -251,7 +251,7 @@ bigtime_t Win32Display::_Present() {
     std::vector<std::pair<uint32, std::vector<RECT>>> blits;
     bigtime_t timeout = -1;
     {
-        std::lock_guard<std::mutex> guard(fMutex);
+        ShortLock guard(fMutex);
         bigtime_t now = system_time();
         bool dirty = false;
         for (const auto& entry : fPublished) {

@@ -6,6 +6,7 @@
 #define WIN32_DISPLAY_H
 
 #include "../../interface/Display.h"
+#include "../../support/Mutex.h"
 #include "../Picture.h"
 #include "../QueuedDisplay.h"
 #include "DpiFunctions.h"
@@ -14,7 +15,6 @@
 #include <windows.h>
 
 #include <map>
-#include <mutex>
 
 namespace BPrivate {
 
@@ -54,7 +54,7 @@ private:
     };
 
     // Windows calls the window procedure from inside these calls.
-    void _Apply(WindowRequest& request) override;
+    void _Apply(WindowRequest& request) override EXCLUDES(kShortMutexes);
     void _Make(uint32 id, Native& native);
     // Puts the window's content at (x, y) in window units.
     void _Place(Native& native, int32 x, int32 y);
@@ -66,9 +66,9 @@ private:
     void _Rescale(Native& native, UINT dpi, const RECT& suggested);
     uint32 _KitId(HWND hwnd) const;
 
-    std::mutex fMutex;
-    std::map<uint32, Published> fPublished;
-    bool fFramesFlowing = false;
+    ShortMutex fMutex;
+    std::map<uint32, Published> fPublished GUARDED_BY(fMutex);
+    bool fFramesFlowing GUARDED_BY(fMutex) = false;
 
     std::map<uint32, Native> fNatives;
     Win32InputState fInput;

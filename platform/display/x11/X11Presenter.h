@@ -7,6 +7,7 @@
 #ifndef X11_PRESENTER_H
 #define X11_PRESENTER_H
 
+#include "../../support/Mutex.h"
 #include "../sdl/SurfaceCopy.h"
 
 #include <GraphicsDefs.h>
@@ -14,7 +15,6 @@
 #include <SDL.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace BPrivate {
@@ -33,7 +33,7 @@ public:
     bool OwnConnection() const;
     // Held by whoever copies or sends, so that the updates reach the server in the order
     // they were copied. A thread that may not wait for the server only tries it.
-    std::mutex& Sending() { return fSending; }
+    Mutex& Sending() { return fSending; }
 
     // The main thread: makes the picture as large as the window is now.
     bool Fit();
@@ -55,7 +55,7 @@ private:
 
     struct Handles;
     std::unique_ptr<Handles> fX;
-    std::mutex fSending;
+    Mutex fSending;
     SDL_Window* fWindow = NULL;
     Uint32 fFormat = SDL_PIXELFORMAT_UNKNOWN;
     SDL_Surface* fPicture = NULL;
