@@ -379,7 +379,7 @@ class PageTest(unittest.TestCase):
             self.assertIsNone(page.canvas(GAME), "the game canvas outlived the program")
             notice = page.evaluate("document.getElementById('ended').hidden ? '' : "
                                    "document.getElementById('ended').textContent")
-            self.assertIn("ended", notice, "the page does not say that the game ended")
+            self.assertIn("has quit", notice, "the page does not say that the program quit")
             return page
 
         ways = {
