@@ -13,6 +13,7 @@ import json
 import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -22,8 +23,8 @@ import urllib.request
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, serve, stop,  # noqa: E402
-                     wait_for)
+from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, WebKitPage,  # noqa: E402
+                     serve, stop, wait_for)
 
 SITE = None
 SHOTS_ROOT = None
@@ -74,6 +75,34 @@ def name_box(row):
     """Inside the name field's box, right of its label (the box starts near x 48)."""
     top = 50 + 30 * row
     return 50, top + 3, 197, top + 17
+
+
+BROWSERS = {"chromium": Page, "firefox": FirefoxPage, "webkit": WebKitPage}
+HOSTS = {"own_server": False, "plain_host": True}  # a plain host sends no headers of its own
+HERE = os.path.dirname(os.path.abspath(__file__))
+WEB = os.path.join(HERE, "..", "..", "platform", "display", "web")
+_another_build = []
+
+
+def another_build():
+    """A second build of the site, made once: the same program with another page script, so
+    every address the page names changes."""
+    if not _another_build:
+        work = tempfile.mkdtemp(prefix="varnok-build-")
+        shutil.copytree(os.path.join(WEB, "page"), os.path.join(work, "page"))
+        with open(os.path.join(work, "page", "page.js"), "a") as script:
+            script.write("// another build\n")
+        program = os.path.join(SITE, "..", "platform", "display", "web", "varnok_page_program")
+        icons = os.path.join(HERE, "..", "..", "data", "icons")
+        site = os.path.join(work, "site")
+        subprocess.run([sys.executable, os.path.join(WEB, "make_site.py"), program,
+                        os.path.join(work, "page"), icons, site], check=True)
+        _another_build.append(site)
+    return _another_build[0]
+
+
+def page_script(site):
+    return next(n for n in os.listdir(site) if n.startswith("page.") and n.endswith(".js"))
 
 
 def region(picture, left, top, right, bottom):
@@ -144,6 +173,85 @@ class PageTest(unittest.TestCase):
                        for x in range(picture.width)
                        if arena(picture, x, y) == BLACK and (x, y) not in BORDER]
         self.assertEqual(stray_black[:10], [], "black off the border in " + name)
+
+    def started(self, page):
+        """Waits for the game window, drawn and idle, in an isolated page."""
+        def shown():
+            problem = page.evaluate("window.varnok && window.varnok.problem")
+            self.assertFalse(problem, "the page says it cannot run")
+            return page.canvas(GAME)
+        try:
+            wait_for(shown, "the game's canvas", deadline=60)
+        except AssertionError:
+            self.shot(page, "not-started")
+            raise
+        wait_for(lambda: self.idle(page.picture(GAME)), "the idle game window to be drawn")
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+
+    def journey(self, browser, plain):
+        """A newcomer's visit, then the visits after it: offline, and to a new build."""
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        page = BROWSERS[browser](SITE, plain=plain)
+        self.addCleanup(page.close)
+        self.addCleanup(self.keep_console, page)
+        page.open()
+        self.started(page)
+        for game in range(3):
+            before = page.digest(GAME, VIEW_TOP)
+            page.key("n", "KeyN", ALT)
+            self.assert_game_drawn(self.settled(page, "game-%d" % game, before),
+                                   "game %d" % game)
+
+        self.open_settings(page)
+        wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
+                 "the settings to be drawn")
+        name, key = name_box(0), box_rect(0, 0)
+        original = region(page.picture(SETTINGS), *name)
+        page.click(SETTINGS_AT[0] + name[0] + 60, SETTINGS_AT[1] + name[1] + 7)
+        page.key("a", "KeyA", CTRL)
+        for letter in "Zoe":
+            page.key(letter, "Key" + letter.upper(), SHIFT if letter.isupper() else 0,
+                     text=letter)
+        page.key("Tab", "Tab")
+        wait_for(lambda: region(page.picture(SETTINGS), *name) != original, "the typed name")
+        page.click(SETTINGS_AT[0] + key[0] + 15, SETTINGS_AT[1] + key[1] + 10)
+        wait_for(lambda: all(p == BLACK for p in region(page.picture(SETTINGS), *key)),
+                 "a clicked key box to turn black")
+        page.key(" ", "Space", text=" ")
+        wait_for(lambda: not all(p == BLACK for p in region(page.picture(SETTINGS), *key)),
+                 "the key box to take the key")
+        time.sleep(0.5)
+        edited = page.picture(SETTINGS)
+        self.shot(page, "edited")
+        done = (SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
+        page.double_click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+
+        self.open_settings(page)
+        wait_for(lambda: region(page.picture(SETTINGS), *name) == region(edited, *name),
+                 "the settings shown again with the typed name")
+        self.assertEqual(region(page.picture(SETTINGS), *key), region(edited, *key),
+                         "the settings shown again without the new key")
+        page.click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+
+        page.reload()
+        self.started(page)
+        wait_for(lambda: page.evaluate("!!navigator.serviceWorker.controller"),
+                 "the service worker to serve the page")
+        page.offline()
+        page.reload()
+        self.started(page)
+        self.shot(page, "offline")
+
+        site = another_build()
+        page.serve_again(site)
+        page.reload()
+        script = page.evaluate("document.querySelector('script[src]').getAttribute('src')")
+        self.assertEqual(script, page_script(site), "the reload kept the old build")
+        self.started(page)
 
     def open_settings(self, page):
         page.click(GAME_AT[0] + 20, GAME_AT[1] + 9)
@@ -644,6 +752,12 @@ class PageTest(unittest.TestCase):
                             ".parentElement.querySelector('.close').getBoundingClientRect()"
                             ".toJSON()")
         return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+
+for _browser in BROWSERS:
+    for _host, _plain in HOSTS.items():
+        setattr(PageTest, "test_a_journey_in_%s_on_the_%s" % (_browser, _host),
+                lambda self, b=_browser, p=_plain: self.journey(b, p))
 
 
 def main():

@@ -646,7 +646,8 @@
     window.Module = {
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      locateFile: (path, prefix) => prefix + (FILES[path] || path),
+      // Beside the page, wherever the program's script came from.
+      locateFile: (path) => new URL(FILES[path] || path, location.href).href,
       instantiateWasm: (imports, receive) => {
         instantiate(imports, receive);
         return {};
@@ -672,11 +673,19 @@
                   "again.");
       }
     };
-    const program = document.createElement("script");
-    program.src = FILES["varnok.js"];
-    program.onerror = () => problemOr("Varnok! is incomplete on this site: " +
-        FILES["varnok.js"] + " could not be loaded." + HOST_HELP);
-    document.body.appendChild(program);
+    // The program's script, fetched once and handed to every thread as it is: a worker the
+    // service worker does not serve (as in WebKit) then needs no network to start.
+    fetch(FILES["varnok.js"], { credentials: "same-origin" }).then((response) => {
+      if (!response.ok)
+        throw new Error(FILES["varnok.js"] + " is missing (" + response.status + ")");
+      return response.blob();
+    }).then((script) => {
+      Module.mainScriptUrlOrBlob = script;
+      const program = document.createElement("script");
+      program.src = URL.createObjectURL(script);
+      document.body.appendChild(program);
+    }, () => problemOr("Varnok! is incomplete on this site: " + FILES["varnok.js"] +
+                      " could not be loaded." + HOST_HELP));
   }
 
   const HOST_HELP = " Whoever hosts it: copy the whole folder that make web builds " +
