@@ -556,6 +556,57 @@ class PageTest(unittest.TestCase):
                 return
         self.fail("the blue trail never turned after a tap on Left")
 
+    def test_a_phone_shows_the_whole_window_and_every_button_either_way(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        # (width, height, ratio), and the whole scale at which the game window fits: held
+        # upright at ratio 3 that is one device pixel a game pixel, a small window.
+        phones = [((390, 844, 3), 1), ((360, 780, 3), 1), ((844, 390, 3), 2)]
+        for phone, scale in phones:
+            with self.subTest(phone=phone):
+                page = Page(SITE, phone=phone)
+                try:
+                    page.open()
+                    wait_for(lambda: page.canvas(GAME), "the game's canvas")
+                    wait_for(lambda: page.evaluate("window.varnok.scale") == scale,
+                             "the game window at scale %d" % scale)
+                    self.shot(page, "phone-%dx%d" % phone[:2])
+                    layout = page.evaluate("""(() => {
+                        const box = (e) => e.getBoundingClientRect().toJSON();
+                        const hits = (e) => {
+                            const b = box(e);
+                            return document.elementFromPoint(b.x + b.width / 2,
+                                                             b.y + b.height / 2) === e;
+                        };
+                        const game = document.querySelector('canvas[data-window="Varnok!"]');
+                        const bar = game.parentElement.querySelector('.titlebar .title');
+                        const buttons = [...document.querySelectorAll('#touch button')];
+                        return {game: box(game.parentElement), touch: box(
+                                    document.getElementById('touch')),
+                                width: document.documentElement.clientWidth,
+                                height: innerHeight, hit: buttons.map(hits),
+                                title: hits(bar) || bar.contains(document.elementFromPoint(
+                                    box(bar).x + 5, box(bar).y + 5))};
+                    })()""")
+                    game, touch = layout["game"], layout["touch"]
+                    self.assertEqual(layout["hit"], [True] * 3, "a touch button is covered")
+                    self.assertTrue(layout["title"], "the title bar is covered")
+                    self.assertTrue(game["left"] >= 0 and game["top"] >= 0 and
+                                    game["right"] <= layout["width"] and
+                                    game["bottom"] <= layout["height"],
+                                    "the game window is not wholly on the screen: %s" % game)
+                    apart = (game["right"] <= touch["left"] or game["bottom"] <= touch["top"])
+                    self.assertTrue(apart, "the game window is under the touch buttons")
+                    before = page.digest(GAME, VIEW_TOP)
+                    centre = page.evaluate("(() => { const b = document.getElementById("
+                                           "'new-game').getBoundingClientRect(); return "
+                                           "[b.x + b.width / 2, b.y + b.height / 2]; })()")
+                    page.tap(*centre)
+                    wait_for(lambda: page.digest(GAME, VIEW_TOP) != before,
+                             "a tap on New Game to start a game")
+                finally:
+                    page.close()
+
     def test_a_title_bar_dragged_above_the_top_stays_grabbable(self):
         page = self.start()
         bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)

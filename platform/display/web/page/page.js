@@ -63,9 +63,27 @@
     }
   }
 
+  // On a touch screen the first window is shown whole, beside or above the touch buttons:
+  // at the largest whole scale, down to one device pixel a game pixel, at which it fits.
+  function fitted(ratio, natural) {
+    const main = windows.get(mainWindow);
+    if (!document.body.classList.contains("touch") || main === undefined)
+      return natural;
+    const bar = document.getElementById("touch").getBoundingClientRect();
+    const across = document.documentElement.clientWidth;
+    const down = window.innerHeight;
+    const beside = bar.width < across;
+    const room = [across - (beside ? bar.width : 0), down - (beside ? 0 : bar.height)];
+    const extent = [main.x + main.width + BORDER + 8, main.y + main.height + BORDER + 8];
+    let fit = natural;
+    while (fit > 1 && (extent[0] * fit / ratio > room[0] || extent[1] * fit / ratio > room[1]))
+      fit--;
+    return fit;
+  }
+
   function measure() {
     const ratio = window.devicePixelRatio || 1;
-    scale = Math.max(1, Math.round(ratio));
+    scale = fitted(ratio, Math.max(1, Math.round(ratio)));
     unit = scale / ratio;
     status.scale = scale;
     status.unit = unit;
@@ -294,10 +312,12 @@
       e.preventDefault();
     }, { passive: false });
     windows.set(r.id, w);
-    if (mainWindow === 0 && r.titled)
-      mainWindow = r.id;
     desk.appendChild(frame);
     putAt(w, r.x, r.y);
+    if (mainWindow === 0 && r.titled) {
+      mainWindow = r.id;
+      rescale();
+    }
   }
 
   function apply(r) {
@@ -454,9 +474,13 @@
   let measuredRatio = 0;
   let zoomQuery = null;  // kept: a query nobody holds may be collected with its listener
   function rescale() {
-    if ((window.devicePixelRatio || 1) === measuredRatio)
-      return;
+    const before = [scale, unit];
     measure();
+    const zoomed = (window.devicePixelRatio || 1) !== measuredRatio;
+    if (zoomed)
+      watchZoom();
+    if (scale === before[0] && unit === before[1])
+      return;
     for (const w of windows.values()) {
       size(w);
       place(w);
@@ -464,7 +488,6 @@
         Module._web_repaint(w.id);
     }
     tellCompositor({ op: "scale", scale: scale });
-    watchZoom();
   }
 
   function watchZoom() {
@@ -545,6 +568,7 @@
 
   function touchScreen(coarse) {
     document.body.classList.toggle("touch", coarse);
+    rescale();
     help.innerHTML = coarse
       ? "Tap <kbd>New Game</kbd> to start; <kbd>Left</kbd> and <kbd>Right</kbd> steer the " +
         "blue player; the close box ends the game."
@@ -593,7 +617,6 @@
       rescale();
       requestAnimationFrame(rescale);
     });
-    watchZoom();
   }
 
   // The program's WebAssembly, fetched here to show its progress, then compiled.
