@@ -12,6 +12,7 @@ Screenshots of the page are left in SHOTS_DIR/<test name>/ for inspection."""
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -668,21 +669,32 @@ class PageTest(unittest.TestCase):
         self.assertTrue(page.evaluate("crossOriginIsolated"), "offline, the page is not isolated")
 
     def test_a_broken_site_says_what_to_do_and_the_manifest_names_the_icons(self):
-        broken = tempfile.mkdtemp(prefix="varnok-site-")
-        self.addCleanup(shutil.rmtree, broken, True)
-        for name in os.listdir(SITE):
-            if ".wasm" not in name:
-                shutil.copy(os.path.join(SITE, name), broken)
-        page = Page(broken)
+        # A file the host lacks is named, on either kind of host, whichever file it is.
+        for lacking in (".wasm", ".worker.js"):
+            broken = tempfile.mkdtemp(prefix="varnok-site-")
+            self.addCleanup(shutil.rmtree, broken, True)
+            gone = next(n for n in os.listdir(SITE) if n.endswith(lacking))
+            for name in os.listdir(SITE):
+                if not name.startswith(gone):
+                    shutil.copy(os.path.join(SITE, name), broken)
+            for host, plain in HOSTS.items():
+                with self.subTest(lacking=gone, host=host):
+                    page = Page(broken, plain=plain)
+                    try:
+                        page.open()
+                        problem = wait_for(
+                            lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                            "the page to name the problem", deadline=60)
+                        self.assertIn(gone + " is missing", problem)
+                        text = page.evaluate("document.body.innerText")
+                        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
+                            self.assertNotIn(developer, text, "developer text shown")
+                    finally:
+                        page.close()
+
+        page = Page(SITE)
         self.addCleanup(page.close)
         page.open()
-        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
-                           "the page to name the problem")
-        self.assertIn("missing", problem)
-        text = page.evaluate("document.body.innerText")
-        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
-            self.assertNotIn(developer, text, "developer text shown to the player")
-
         manifest = page.evaluate("fetch('varnok.webmanifest').then((r) => r.json())")
         self.assertEqual(manifest["name"], "Varnok!")
         sizes = {icon["sizes"] for icon in manifest["icons"]}
@@ -693,6 +705,42 @@ class PageTest(unittest.TestCase):
                                              ["favicon.ico"]))
         self.assertEqual([status for status, _ in fetched], [200] * len(fetched))
         self.assertTrue(all(kind.startswith("image/") for _, kind in fetched), fetched)
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        """Counted at the host, until the service worker keeps the whole site: the bytes are
+        printed, for the README."""
+        with open(os.path.join(SITE, "sw.js")) as worker:
+            kept = json.loads(re.search(r"const FILES = (\[.*?\]);", worker.read()).group(1))
+
+        def smallest(name):
+            name = "index.html" if name == "./" else name
+            return min(os.path.getsize(os.path.join(SITE, n))
+                       for n in (name, name + ".br", name + ".gz")
+                       if os.path.exists(os.path.join(SITE, n)))
+        most = sum(smallest(name) for name in kept) + smallest("sw.js")
+        for browser in ("chromium", "firefox"):
+            with self.subTest(browser=browser):
+                answers = []
+                page = BROWSERS[browser](SITE, answers=answers)
+                try:
+                    page.open()
+                    self.started(page)
+                    wait_for(lambda: page.evaluate(
+                        "caches.keys().then((k) => k.length === 1 && caches.open(k[0]))"
+                        ".then((c) => c && c.keys()).then((r) => r ? r.length : 0)")
+                        == len(kept), "the service worker to keep the site", deadline=60)
+                    sent = {}
+                    for path, status, size in answers:
+                        if status == 200:
+                            sent.setdefault(path, []).append(size)
+                    twice = {path: sizes for path, sizes in sent.items() if len(sizes) > 1}
+                    self.assertEqual(twice, {}, "files downloaded twice")
+                    total = sum(size for sizes in sent.values() for size in sizes)
+                    print("\n%s's first visit: %d bytes in %d files (the site's smallest "
+                          "copies: %d)" % (browser, total, len(sent), most), file=sys.stderr)
+                    self.assertLessEqual(total, most)
+                finally:
+                    page.close()
 
     def test_a_browser_that_cannot_run_it_is_told_why(self):
         cases = [

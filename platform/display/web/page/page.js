@@ -697,18 +697,21 @@
       }
     };
     // The program's script, fetched once and handed to every thread as it is: a worker the
-    // service worker does not serve (as in WebKit) then needs no network to start.
-    fetch(FILES["varnok.js"], { credentials: "same-origin" }).then((response) => {
-      if (!response.ok)
-        throw new Error(FILES["varnok.js"] + " is missing (" + response.status + ")");
-      return response.blob();
-    }).then((script) => {
+    // service worker does not serve (as in WebKit) then needs no network to start. The
+    // threads' own script is asked for too, as a thread that cannot load says nothing.
+    const wanted = ["varnok.js", "varnok.worker.js"].map((name) =>
+        fetch(FILES[name], { credentials: "same-origin" }).then((response) => {
+          if (!response.ok)
+            throw new Error(FILES[name] + " is missing");
+          return response.blob();
+        }));
+    Promise.all(wanted).then(([script]) => {
       Module.mainScriptUrlOrBlob = script;
       const program = document.createElement("script");
       program.src = URL.createObjectURL(script);
       document.body.appendChild(program);
-    }, () => problemOr("Varnok! is incomplete on this site: " + FILES["varnok.js"] +
-                      " could not be loaded." + HOST_HELP));
+    }, () => problemOr("Varnok! could not be downloaded: check the connection, then reload " +
+                       "the page."));
   }
 
   const HOST_HELP = " Whoever hosts it: copy the whole folder that make web builds " +
