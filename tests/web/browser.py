@@ -1,7 +1,8 @@
 """Headless Chromium driven over the DevTools protocol, headless Firefox ESR over WebDriver
-BiDi and WebKitGTK over WebDriver, and the page's server beside each, for the browser version's end-to-end tests and
-benchmark. Each page starts its own server on a free port (serve.py, or a plain static
-server that sends no headers of its own) and its own browser, and stops both when closed."""
+BiDi and WebKitGTK over WebDriver, and the page's server beside each, for the browser
+version's end-to-end tests and benchmark. Each page starts its own server on a free port
+(serve.py, or a plain static server that sends no headers of its own) and its own browser,
+and stops both when closed."""
 
 import base64
 import io
@@ -345,7 +346,6 @@ class Page(BrowserPage):
 
     def png(self):
         return self.call("Page.captureScreenshot", format="png")["data"]
-
 
 
 def firefox():
