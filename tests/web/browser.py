@@ -496,8 +496,10 @@ class WebKitPage(WebDriverInput, BrowserPage):
     WebDriver's HTTP protocol. It offers SharedArrayBuffer to an isolated page only with
     JavaScriptCore's own option, as Safari does by itself."""
 
-    def __init__(self, site, width=1024, height=768, plain=False, answers=None):
+    def __init__(self, site, width=1024, height=768, plain=False, answers=None, threads=True):
+        """Without `threads`, as WebKitGTK starts by default: no SharedArrayBuffer."""
         self.answers = answers
+        self.threads = threads
         self.server = self.browser = self.socket = self.display = self.session = None
         self.profile = tempfile.mkdtemp(prefix="varnok-webkit-")
         try:
@@ -520,9 +522,11 @@ class WebKitPage(WebDriverInput, BrowserPage):
         self.plain = plain
         self.server, self.url = serve(site, plain, answers=self.answers)
         port = free_port()
-        environment = dict(os.environ, DISPLAY=":" + number, JSC_useSharedArrayBuffer="1",
-                           XDG_CACHE_HOME=self.profile, XDG_DATA_HOME=self.profile,
-                           HOME=self.profile)
+        environment = dict(os.environ, DISPLAY=":" + number, XDG_CACHE_HOME=self.profile,
+                           XDG_DATA_HOME=self.profile, HOME=self.profile)
+        environment.pop("JSC_useSharedArrayBuffer", None)
+        if self.threads:
+            environment["JSC_useSharedArrayBuffer"] = "1"
         self.browser = subprocess.Popen(["WebKitWebDriver", "--port=%d" % port], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.driver = "http://127.0.0.1:%d" % port

@@ -253,6 +253,12 @@ class PageTest(unittest.TestCase):
         self.started(page)
         wait_for(lambda: page.evaluate("!!navigator.serviceWorker.controller"),
                  "the service worker to serve the page")
+        # The settings' thread starts now, its script served by the service worker.
+        self.open_settings(page)
+        wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
+                 "the settings drawn in the page the service worker serves")
+        page.click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
         page.offline()
         page.reload()
         self.started(page)
@@ -772,6 +778,16 @@ class PageTest(unittest.TestCase):
                     self.assertIsNone(page.canvas(GAME), "a game window without threads")
                 finally:
                     page.close()
+
+    def test_webkit_without_threads_names_the_browsers_that_work(self):
+        page = WebKitPage(SITE, threads=False)
+        self.addCleanup(page.close)
+        page.open()
+        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                           "the page to name the problem")
+        self.assertIn("no WebAssembly threads", problem)
+        for browser in ("Chromium", "Firefox", "Safari"):
+            self.assertIn(browser, problem)
 
     def test_the_server_sends_compressed_copies_and_revalidates(self):
         server, url = serve(SITE)
