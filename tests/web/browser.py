@@ -137,10 +137,15 @@ class BrowserPage:
         self.server, url = serve(site, self.plain, port, self.answers)
         assert url == self.url, url
 
-    def reload(self):
-        """The page's own reload, as the player's, and the new document's first answer:
-        a document of the old page must not answer."""
-        self.evaluate("window.varnokOldDocument = true, setTimeout(() => location.reload(), 0)")
+    def reload(self, by_browser=False):
+        """The page's own reload, or with `by_browser` the browser's reload button where the
+        protocol has one that goes through the service worker, and the new document's first
+        answer: a document of the old page must not answer."""
+        self.evaluate("window.varnokOldDocument = true")
+        if by_browser:
+            self.reload_button()
+        else:
+            self.evaluate("setTimeout(() => location.reload(), 0)")
 
         def reloaded():
             try:
@@ -323,6 +328,10 @@ class Page(BrowserPage):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       clickCount=1, buttons=1 if kind == "mousePressed" else 0)
 
+    def reload_button(self):
+        # The protocol's Page.reload passes by the service worker: the page's own reload.
+        self.evaluate("setTimeout(() => location.reload(), 0)")
+
     def double_click(self, x, y):
         self.click(x, y)
         self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
@@ -474,6 +483,9 @@ class FirefoxPage(WebDriverInput, BrowserPage):
     def png(self):
         return self.call("browsingContext.captureScreenshot", context=self.context)["data"]
 
+    def reload_button(self):
+        self.call("browsingContext.reload", context=self.context, wait="none")
+
 
 def minibrowser():
     """WebKitGTK's MiniBrowser, which WebKitWebDriver starts with --automation."""
@@ -582,3 +594,6 @@ class WebKitPage(WebDriverInput, BrowserPage):
 
     def png(self):
         return self.request("GET", "/screenshot")
+
+    def reload_button(self):
+        self.request("POST", "/refresh", {})

@@ -249,7 +249,7 @@ class PageTest(unittest.TestCase):
         page.click(*done)
         wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
 
-        page.reload()
+        page.reload(by_browser=True)
         self.started(page)
         wait_for(lambda: page.evaluate("!!navigator.serviceWorker.controller"),
                  "the service worker to serve the page")
