@@ -1,7 +1,8 @@
-"""Headless Chromium driven over the DevTools protocol and headless Firefox ESR over WebDriver
-BiDi, and the page's server beside each, for the browser version's end-to-end tests and
-benchmark. Each page starts its own server on a free port (serve.py, or a plain static
-server that sends no headers of its own) and its own browser, and stops both when closed."""
+"""Headless Chromium driven over the DevTools protocol, headless Firefox ESR over WebDriver
+BiDi and WebKitGTK over WebDriver, and the page's server beside each, for the browser
+version's end-to-end tests and benchmark. Each page starts its own server on a free port
+(serve.py, or a plain static server that sends no headers of its own) and its own browser,
+and stops both when closed."""
 
 import base64
 import io
@@ -9,11 +10,13 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.error
 import urllib.request
 
 import websocket
@@ -71,14 +74,16 @@ class Picture:
         return self.rgba[top * self.width * 4:(bottom + 1) * self.width * 4]
 
 
-def serve(site, plain=False):
-    """A server of the folder on a free port and its address: serve.py, or with `plain`
-    Python's own static server, which sends no isolation or caching headers."""
+def serve(site, plain=False, port=0, answers=None):
+    """A server of the folder on `port` (0: a free one) and its address: serve.py, or with
+    `plain` Python's own static server, which sends no isolation or caching headers. Given a
+    list as `answers`, serve.py adds to it (path, status, body's bytes) for each answer."""
     if plain:
-        command = [sys.executable, "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
+        command = [sys.executable, "-u", "-m", "http.server", str(port), "--bind", "127.0.0.1",
                    "--directory", site]
     else:
-        command = [sys.executable, SERVE, site]
+        command = [sys.executable, SERVE, site, str(port)] + (["--log"] if answers is not None
+                                                              else [])
     server = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               text=True)
     line = server.stdout.readline()
@@ -86,14 +91,16 @@ def serve(site, plain=False):
     if not match:
         stop(server)
         raise RuntimeError("the server did not start: " + line)
-    threading.Thread(target=drain, args=(server.stdout,), daemon=True).start()
+    threading.Thread(target=drain, args=(server.stdout, answers), daemon=True).start()
     return server, match.group(0)
 
 
-def drain(stream):
+def drain(stream, answers=None):
     with stream:
-        for _ in stream:
-            pass
+        for line in stream:
+            parts = line.split()
+            if answers is not None and len(parts) == 3:
+                answers.append((parts[0], int(parts[1]), int(parts[2])))
 
 
 def launch(command, pattern, what):
@@ -115,9 +122,38 @@ def launch(command, pattern, what):
 
 
 class BrowserPage:
-    """What both browsers' pages ask of the page, through evaluate(), their calls over the
+    """What every browser's page asks of the page, through evaluate(), their calls over the
     socket (failure() and heard() say what a protocol's answers and events look like), and
     their ending."""
+
+    def offline(self):
+        """The host goes away, as when the network does."""
+        stop(self.server)
+
+    def serve_again(self, site):
+        """The host comes back on the same address, serving `site`."""
+        stop(self.server)
+        port = int(re.search(r":(\d+)/", self.url).group(1))
+        self.server, url = serve(site, self.plain, port, self.answers)
+        assert url == self.url, url
+
+    def reload(self, by_browser=False):
+        """The page's own reload, or with `by_browser` the browser's reload button where the
+        protocol has one that goes through the service worker, and the new document's first
+        answer: a document of the old page must not answer."""
+        self.evaluate("window.varnokOldDocument = true")
+        if by_browser:
+            self.reload_button()
+        else:
+            self.evaluate("setTimeout(() => location.reload(), 0)")
+
+        def reloaded():
+            try:
+                return self.evaluate("window.varnokOldDocument === undefined && "
+                                     "document.readyState === 'complete'")
+            except (RuntimeError, OSError):
+                return False
+        wait_for(reloaded, "the reload's new document", deadline=60)
 
     def call(self, method, **params):
         self.next_id += 1
@@ -141,6 +177,14 @@ class BrowserPage:
         stop(self.browser)
         stop(self.server)
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def screenshot(self, path=None):
+        """The viewport at device resolution, as a picture; kept at `path` if one is given."""
+        data = base64.b64decode(self.png())
+        if path is not None:
+            with open(path, "wb") as shot:
+                shot.write(data)
+        return Image.open(io.BytesIO(data)).convert("RGB")
 
     def status(self):
         return self.evaluate("window.varnok ? JSON.stringify(window.varnok) : null")
@@ -192,8 +236,11 @@ class BrowserPage:
 
 
 class Page(BrowserPage):
-    def __init__(self, site, width=1024, height=768, scale=1, plain=False, phone=None):
-        """`phone`: (width, height, ratio) of a touch screen the page is shown on."""
+    def __init__(self, site, width=1024, height=768, scale=1, plain=False, phone=None,
+                 answers=None):
+        """`phone`: (width, height, ratio) of a touch screen the page is shown on; `answers`
+        see serve()."""
+        self.answers = answers
         self.server = self.browser = self.socket = None
         self.profile = tempfile.mkdtemp(prefix="varnok-chromium-")
         self.events = []
@@ -205,7 +252,8 @@ class Page(BrowserPage):
             raise
 
     def _start(self, site, width, height, scale, plain, phone):
-        self.server, self.url = serve(site, plain)
+        self.plain = plain
+        self.server, self.url = serve(site, plain, answers=self.answers)
         self.browser, endpoint = launch(
             [chromium(), "--headless", "--no-sandbox", "--no-first-run", "--mute-audio",
              "--disable-extensions", "--disable-background-networking",
@@ -280,6 +328,17 @@ class Page(BrowserPage):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       clickCount=1, buttons=1 if kind == "mousePressed" else 0)
 
+    def reload_button(self):
+        # The protocol's Page.reload passes by the service worker: the page's own reload.
+        self.evaluate("setTimeout(() => location.reload(), 0)")
+
+    def double_click(self, x, y):
+        self.click(x, y)
+        self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
+                  clickCount=2, buttons=1)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                  clickCount=2, buttons=0)
+
     def mouse(self, kind, x, y, buttons=0):
         """One mouse event: "mousePressed", "mouseMoved" (with the buttons held) or
         "mouseReleased", with the left button."""
@@ -294,13 +353,8 @@ class Page(BrowserPage):
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def screenshot(self, path=None):
-        """The viewport at device resolution, as a picture; kept at `path` if one is given."""
-        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
-        if path is not None:
-            with open(path, "wb") as shot:
-                shot.write(data)
-        return Image.open(io.BytesIO(data)).convert("RGB")
+    def png(self):
+        return self.call("Page.captureScreenshot", format="png")["data"]
 
 
 def firefox():
@@ -329,13 +383,44 @@ FIREFOX_PREFS = {
 
 # WebDriver's codes for the keys that type nothing.
 FIREFOX_KEYS = {ALT: "\ue00a", CTRL: "\ue009", SHIFT: "\ue008", META: "\ue03d"}
+NAMED_KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", "Backspace": "\ue003"}
 
 
-class FirefoxPage(BrowserPage):
+class WebDriverInput:
+    """Keys and clicks as WebDriver's input actions, for the browsers it drives; perform()
+    sends them."""
+
+    def key(self, key, code, modifiers=0, text=None):
+        """A press and release of `key`, the modifiers held around it (`code` and `text`
+        follow from the key here)."""
+        held = [value for bit, value in FIREFOX_KEYS.items() if modifiers & bit]
+        key = NAMED_KEYS.get(key, key)
+        actions = ([{"type": "keyDown", "value": v} for v in held] +
+                   [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}] +
+                   [{"type": "keyUp", "value": v} for v in reversed(held)])
+        self.perform([{"type": "key", "id": "keyboard", "actions": actions}])
+
+    def clicks(self, x, y, count):
+        actions = [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y)),
+                    "origin": "viewport", "duration": 0}]
+        for _ in range(count):
+            actions += [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+        self.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                       "actions": actions}])
+
+    def click(self, x, y):
+        self.clicks(x, y, 1)
+
+    def double_click(self, x, y):
+        self.clicks(x, y, 2)
+
+
+class FirefoxPage(WebDriverInput, BrowserPage):
     """Headless Firefox ESR over WebDriver BiDi, which it serves itself on
     --remote-debugging-port (Debian has no separate driver)."""
 
-    def __init__(self, site, width=1024, height=768, plain=False):
+    def __init__(self, site, width=1024, height=768, plain=False, answers=None):
+        self.answers = answers
         self.server = self.browser = self.socket = None
         self.profile = tempfile.mkdtemp(prefix="varnok-firefox-")
         self.next_id = 0
@@ -350,7 +435,8 @@ class FirefoxPage(BrowserPage):
         with open(os.path.join(self.profile, "user.js"), "w") as prefs:
             for name, value in FIREFOX_PREFS.items():
                 prefs.write("user_pref(%s, %s);\n" % (json.dumps(name), json.dumps(value)))
-        self.server, self.url = serve(site, plain)
+        self.plain = plain
+        self.server, self.url = serve(site, plain, answers=self.answers)
         self.browser, endpoint = launch(
             [firefox(), "--headless", "--no-remote", "--profile", self.profile,
              "--width=%d" % width, "--height=%d" % height, "--remote-debugging-port", "0",
@@ -391,12 +477,123 @@ class FirefoxPage(BrowserPage):
         self.call("browsingContext.navigate", context=self.context, url=self.url + path,
                   wait="complete")
 
-    def key(self, key, code, modifiers=0, text=None):
-        """A press and release of `key`, the modifiers held around it (`code` and `text`
-        follow from the key here)."""
-        held = [value for bit, value in FIREFOX_KEYS.items() if modifiers & bit]
-        actions = ([{"type": "keyDown", "value": v} for v in held] +
-                   [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}] +
-                   [{"type": "keyUp", "value": v} for v in reversed(held)])
-        self.call("input.performActions", context=self.context,
-                  actions=[{"type": "key", "id": "keyboard", "actions": actions}])
+    def perform(self, actions):
+        self.call("input.performActions", context=self.context, actions=actions)
+
+    def png(self):
+        return self.call("browsingContext.captureScreenshot", context=self.context)["data"]
+
+    def reload_button(self):
+        self.call("browsingContext.reload", context=self.context, wait="none")
+
+
+def minibrowser():
+    """WebKitGTK's MiniBrowser, which WebKitWebDriver starts with --automation."""
+    found = subprocess.run(["dpkg", "-L", "libwebkit2gtk-4.1-0"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True).stdout.split()
+    path = next((p for p in found if p.endswith("/MiniBrowser")), None)
+    if path is None or shutil.which("WebKitWebDriver") is None:
+        raise RuntimeError("no WebKitGTK driver found: run scripts/install-deps web")
+    return path
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class WebKitPage(WebDriverInput, BrowserPage):
+    """WebKitGTK's MiniBrowser on an X server of its own, driven by WebKitWebDriver over
+    WebDriver's HTTP protocol. It offers SharedArrayBuffer to an isolated page only with
+    JavaScriptCore's own option, as Safari does by itself."""
+
+    def __init__(self, site, width=1024, height=768, plain=False, answers=None, threads=True):
+        """Without `threads`, as WebKitGTK starts by default: no SharedArrayBuffer."""
+        self.answers = answers
+        self.threads = threads
+        self.server = self.browser = self.socket = self.display = self.session = None
+        self.profile = tempfile.mkdtemp(prefix="varnok-webkit-")
+        try:
+            self._start(site, width, height, plain)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, site, width, height, plain):
+        binary = minibrowser()
+        ready, told = os.pipe()
+        self.display = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[told], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(told)
+        with os.fdopen(ready) as answer:
+            number = answer.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start: run scripts/install-deps web")
+        self.plain = plain
+        self.server, self.url = serve(site, plain, answers=self.answers)
+        port = free_port()
+        environment = dict(os.environ, DISPLAY=":" + number, XDG_CACHE_HOME=self.profile,
+                           XDG_DATA_HOME=self.profile, HOME=self.profile)
+        environment.pop("JSC_useSharedArrayBuffer", None)
+        if self.threads:
+            environment["JSC_useSharedArrayBuffer"] = "1"
+        self.browser = subprocess.Popen(["WebKitWebDriver", "--port=%d" % port], env=environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.driver = "http://127.0.0.1:%d" % port
+        options = {"binary": binary, "args": ["--automation"]}
+        self.session = wait_for(lambda: self._session(options), "WebKitWebDriver to answer")
+        self.request("POST", "/window/rect", {"width": width, "height": height})
+
+    def _session(self, options):
+        try:
+            return self.request("POST", "", {"capabilities": {"alwaysMatch": {
+                "webkitgtk:browserOptions": options}}}, session=False)["sessionId"]
+        except OSError:
+            return None
+
+    def request(self, method, path, body=None, session=True):
+        address = self.driver + "/session" + ("/" + self.session if session else "") + path
+        data = json.dumps(body).encode() if body is not None else None
+        message = urllib.request.Request(address, method=method, data=data,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(message, timeout=DEADLINE * 2) as answer:
+                return json.load(answer)["value"]
+        except urllib.error.HTTPError as error:
+            raise RuntimeError("%s %s: %s" % (method, path, error.read()[:500])) from None
+
+    def close(self):
+        if self.session is not None:
+            try:
+                self.request("DELETE", "")
+            except Exception:
+                pass
+        stop(self.browser)
+        stop(self.display)
+        stop(self.server)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def browser_pid(self):
+        return self.browser.pid
+
+    def evaluate(self, expression):
+        return json.loads(self.request("POST", "/execute/sync", {
+            "script": "return Promise.resolve(eval(arguments[0])).then((v) => "
+                      "JSON.stringify(v === undefined ? null : v))", "args": [expression]}))
+
+    def console(self):
+        return []
+
+    def open(self, path=""):
+        self.request("POST", "/url", {"url": self.url + path})
+
+    def perform(self, actions):
+        self.request("POST", "/actions", {"actions": actions})
+
+    def png(self):
+        return self.request("GET", "/screenshot")
+
+    def reload_button(self):
+        self.request("POST", "/refresh", {})

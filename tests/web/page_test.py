@@ -12,7 +12,9 @@ Screenshots of the page are left in SHOTS_DIR/<test name>/ for inspection."""
 import json
 import math
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -23,8 +25,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, serve, stop,  # noqa: E402
-                     wait_for)
+from browser import (ALT, CTRL, SHIFT, FirefoxPage, Page, Picture, WebKitPage,  # noqa: E402
+                     serve, stop, wait_for)
 import first_game  # noqa: E402
 
 SITE = None
@@ -76,6 +78,34 @@ def name_box(row):
     """Inside the name field's box, right of its label (the box starts near x 48)."""
     top = 50 + 30 * row
     return 50, top + 3, 197, top + 17
+
+
+BROWSERS = {"chromium": Page, "firefox": FirefoxPage, "webkit": WebKitPage}
+HOSTS = {"own_server": False, "plain_host": True}  # a plain host sends no headers of its own
+HERE = os.path.dirname(os.path.abspath(__file__))
+WEB = os.path.join(HERE, "..", "..", "platform", "display", "web")
+_another_build = []
+
+
+def another_build():
+    """A second build of the site, made once: the same program with another page script, so
+    every address the page names changes."""
+    if not _another_build:
+        work = tempfile.mkdtemp(prefix="varnok-build-")
+        shutil.copytree(os.path.join(WEB, "page"), os.path.join(work, "page"))
+        with open(os.path.join(work, "page", "page.js"), "a") as script:
+            script.write("// another build\n")
+        program = os.path.join(SITE, "..", "platform", "display", "web", "varnok_page_program")
+        icons = os.path.join(HERE, "..", "..", "data", "icons")
+        site = os.path.join(work, "site")
+        subprocess.run([sys.executable, os.path.join(WEB, "make_site.py"), program,
+                        os.path.join(work, "page"), icons, site], check=True)
+        _another_build.append(site)
+    return _another_build[0]
+
+
+def page_script(site):
+    return next(n for n in os.listdir(site) if n.startswith("page.") and n.endswith(".js"))
 
 
 def region(picture, left, top, right, bottom):
@@ -146,6 +176,91 @@ class PageTest(unittest.TestCase):
                        for x in range(picture.width)
                        if arena(picture, x, y) == BLACK and (x, y) not in BORDER]
         self.assertEqual(stray_black[:10], [], "black off the border in " + name)
+
+    def started(self, page):
+        """Waits for the game window, drawn and idle, in an isolated page."""
+        def shown():
+            problem = page.evaluate("window.varnok && window.varnok.problem")
+            self.assertFalse(problem, "the page says it cannot run")
+            return page.canvas(GAME)
+        try:
+            wait_for(shown, "the game's canvas", deadline=60)
+        except AssertionError:
+            self.shot(page, "not-started")
+            raise
+        wait_for(lambda: self.idle(page.picture(GAME)), "the idle game window to be drawn")
+        self.assertTrue(page.evaluate("crossOriginIsolated"), "the page is not isolated")
+
+    def journey(self, browser, plain):
+        """A newcomer's visit, then the visits after it: offline, and to a new build."""
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        page = BROWSERS[browser](SITE, plain=plain)
+        self.addCleanup(page.close)
+        self.addCleanup(self.keep_console, page)
+        page.open()
+        self.started(page)
+        for game in range(3):
+            before = page.digest(GAME, VIEW_TOP)
+            page.key("n", "KeyN", ALT)
+            self.assert_game_drawn(self.settled(page, "game-%d" % game, before),
+                                   "game %d" % game)
+
+        self.open_settings(page)
+        wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
+                 "the settings to be drawn")
+        name, key = name_box(0), box_rect(0, 0)
+        original = region(page.picture(SETTINGS), *name)
+        page.click(SETTINGS_AT[0] + name[0] + 60, SETTINGS_AT[1] + name[1] + 7)
+        page.key("a", "KeyA", CTRL)
+        for letter in "Zoe":
+            page.key(letter, "Key" + letter.upper(), SHIFT if letter.isupper() else 0,
+                     text=letter)
+        page.key("Tab", "Tab")
+        wait_for(lambda: region(page.picture(SETTINGS), *name) != original, "the typed name")
+        page.click(SETTINGS_AT[0] + key[0] + 15, SETTINGS_AT[1] + key[1] + 10)
+        wait_for(lambda: all(p == BLACK for p in region(page.picture(SETTINGS), *key)),
+                 "a clicked key box to turn black")
+        page.key(" ", "Space", text=" ")
+        wait_for(lambda: not all(p == BLACK for p in region(page.picture(SETTINGS), *key)),
+                 "the key box to take the key")
+        time.sleep(0.5)
+        edited = page.picture(SETTINGS)
+        self.shot(page, "edited")
+        done = (SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
+        page.double_click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+
+        self.open_settings(page)
+        wait_for(lambda: region(page.picture(SETTINGS), *name) == region(edited, *name),
+                 "the settings shown again with the typed name")
+        self.assertEqual(region(page.picture(SETTINGS), *key), region(edited, *key),
+                         "the settings shown again without the new key")
+        page.click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+
+        page.reload(by_browser=True)
+        self.started(page)
+        wait_for(lambda: page.evaluate("!!navigator.serviceWorker.controller"),
+                 "the service worker to serve the page")
+        # The settings' thread starts now, its script served by the service worker.
+        self.open_settings(page)
+        wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
+                 "the settings drawn in the page the service worker serves")
+        page.click(*done)
+        wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
+        page.offline()
+        page.reload()
+        self.started(page)
+        self.shot(page, "offline")
+
+        site = another_build()
+        page.serve_again(site)
+        page.reload()
+        script = page.evaluate("document.querySelector('script[src]').getAttribute('src')")
+        self.assertEqual(script, page_script(site), "the reload kept the old build")
+        self.started(page)
 
     def open_settings(self, page):
         page.click(GAME_AT[0] + 20, GAME_AT[1] + 9)
@@ -385,7 +500,7 @@ class PageTest(unittest.TestCase):
             self.assertIsNone(page.canvas(GAME), "the game canvas outlived the program")
             notice = page.evaluate("document.getElementById('ended').hidden ? '' : "
                                    "document.getElementById('ended').textContent")
-            self.assertIn("ended", notice, "the page does not say that the game ended")
+            self.assertIn("has quit", notice, "the page does not say that the program quit")
             return page
 
         ways = {
@@ -454,6 +569,57 @@ class PageTest(unittest.TestCase):
                 return
         self.fail("the blue trail never turned after a tap on Left")
 
+    def test_a_phone_shows_the_whole_window_and_every_button_either_way(self):
+        self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
+        os.makedirs(self.shots, exist_ok=True)
+        # (width, height, ratio), and the whole scale at which the game window fits: held
+        # upright at ratio 3 that is one device pixel a game pixel, a small window.
+        phones = [((390, 844, 3), 1), ((360, 780, 3), 1), ((844, 390, 3), 2)]
+        for phone, scale in phones:
+            with self.subTest(phone=phone):
+                page = Page(SITE, phone=phone)
+                try:
+                    page.open()
+                    wait_for(lambda: page.canvas(GAME), "the game's canvas")
+                    wait_for(lambda: page.evaluate("window.varnok.scale") == scale,
+                             "the game window at scale %d" % scale)
+                    self.shot(page, "phone-%dx%d" % phone[:2])
+                    layout = page.evaluate("""(() => {
+                        const box = (e) => e.getBoundingClientRect().toJSON();
+                        const hits = (e) => {
+                            const b = box(e);
+                            return document.elementFromPoint(b.x + b.width / 2,
+                                                             b.y + b.height / 2) === e;
+                        };
+                        const game = document.querySelector('canvas[data-window="Varnok!"]');
+                        const bar = game.parentElement.querySelector('.titlebar .title');
+                        const buttons = [...document.querySelectorAll('#touch button')];
+                        return {game: box(game.parentElement), touch: box(
+                                    document.getElementById('touch')),
+                                width: document.documentElement.clientWidth,
+                                height: innerHeight, hit: buttons.map(hits),
+                                title: hits(bar) || bar.contains(document.elementFromPoint(
+                                    box(bar).x + 5, box(bar).y + 5))};
+                    })()""")
+                    game, touch = layout["game"], layout["touch"]
+                    self.assertEqual(layout["hit"], [True] * 3, "a touch button is covered")
+                    self.assertTrue(layout["title"], "the title bar is covered")
+                    self.assertTrue(game["left"] >= 0 and game["top"] >= 0 and
+                                    game["right"] <= layout["width"] and
+                                    game["bottom"] <= layout["height"],
+                                    "the game window is not wholly on the screen: %s" % game)
+                    apart = (game["right"] <= touch["left"] or game["bottom"] <= touch["top"])
+                    self.assertTrue(apart, "the game window is under the touch buttons")
+                    before = page.digest(GAME, VIEW_TOP)
+                    centre = page.evaluate("(() => { const b = document.getElementById("
+                                           "'new-game').getBoundingClientRect(); return "
+                                           "[b.x + b.width / 2, b.y + b.height / 2]; })()")
+                    page.tap(*centre)
+                    wait_for(lambda: page.digest(GAME, VIEW_TOP) != before,
+                             "a tap on New Game to start a game")
+                finally:
+                    page.close()
+
     def test_a_title_bar_dragged_above_the_top_stays_grabbable(self):
         page = self.start()
         bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
@@ -515,21 +681,32 @@ class PageTest(unittest.TestCase):
         self.assertTrue(page.evaluate("crossOriginIsolated"), "offline, the page is not isolated")
 
     def test_a_broken_site_says_what_to_do_and_the_manifest_names_the_icons(self):
-        broken = tempfile.mkdtemp(prefix="varnok-site-")
-        self.addCleanup(shutil.rmtree, broken, True)
-        for name in os.listdir(SITE):
-            if ".wasm" not in name:
-                shutil.copy(os.path.join(SITE, name), broken)
-        page = Page(broken)
+        # A file the host lacks is named, on either kind of host, whichever file it is.
+        for lacking in (".wasm", ".worker.js"):
+            broken = tempfile.mkdtemp(prefix="varnok-site-")
+            self.addCleanup(shutil.rmtree, broken, True)
+            gone = next(n for n in os.listdir(SITE) if n.endswith(lacking))
+            for name in os.listdir(SITE):
+                if not name.startswith(gone):
+                    shutil.copy(os.path.join(SITE, name), broken)
+            for host, plain in HOSTS.items():
+                with self.subTest(lacking=gone, host=host):
+                    page = Page(broken, plain=plain)
+                    try:
+                        page.open()
+                        problem = wait_for(
+                            lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                            "the page to name the problem", deadline=60)
+                        self.assertIn(gone + " is missing", problem)
+                        text = page.evaluate("document.body.innerText")
+                        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
+                            self.assertNotIn(developer, text, "developer text shown")
+                    finally:
+                        page.close()
+
+        page = Page(SITE)
         self.addCleanup(page.close)
         page.open()
-        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
-                           "the page to name the problem")
-        self.assertIn("missing", problem)
-        text = page.evaluate("document.body.innerText")
-        for developer in ("ASSERTIONS", "Aborted", "RuntimeError"):
-            self.assertNotIn(developer, text, "developer text shown to the player")
-
         manifest = page.evaluate("fetch('varnok.webmanifest').then((r) => r.json())")
         self.assertEqual(manifest["name"], "Varnok!")
         sizes = {icon["sizes"] for icon in manifest["icons"]}
@@ -540,6 +717,42 @@ class PageTest(unittest.TestCase):
                                              ["favicon.ico"]))
         self.assertEqual([status for status, _ in fetched], [200] * len(fetched))
         self.assertTrue(all(kind.startswith("image/") for _, kind in fetched), fetched)
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        """Counted at the host, until the service worker keeps the whole site: the bytes are
+        printed, for the README."""
+        with open(os.path.join(SITE, "sw.js")) as worker:
+            kept = json.loads(re.search(r"const FILES = (\[.*?\]);", worker.read()).group(1))
+
+        def smallest(name):
+            name = "index.html" if name == "./" else name
+            return min(os.path.getsize(os.path.join(SITE, n))
+                       for n in (name, name + ".br", name + ".gz")
+                       if os.path.exists(os.path.join(SITE, n)))
+        most = sum(smallest(name) for name in kept) + smallest("sw.js")
+        for browser in ("chromium", "firefox"):
+            with self.subTest(browser=browser):
+                answers = []
+                page = BROWSERS[browser](SITE, answers=answers)
+                try:
+                    page.open()
+                    self.started(page)
+                    wait_for(lambda: page.evaluate(
+                        "caches.keys().then((k) => k.length === 1 && caches.open(k[0]))"
+                        ".then((c) => c && c.keys()).then((r) => r ? r.length : 0)")
+                        == len(kept), "the service worker to keep the site", deadline=60)
+                    sent = {}
+                    for path, status, size in answers:
+                        if status == 200:
+                            sent.setdefault(path, []).append(size)
+                    twice = {path: sizes for path, sizes in sent.items() if len(sizes) > 1}
+                    self.assertEqual(twice, {}, "files downloaded twice")
+                    total = sum(size for sizes in sent.values() for size in sizes)
+                    print("\n%s's first visit: %d bytes in %d files (the site's smallest "
+                          "copies: %d)" % (browser, total, len(sent), most), file=sys.stderr)
+                    self.assertLessEqual(total, most)
+                finally:
+                    page.close()
 
     def test_a_browser_that_cannot_run_it_is_told_why(self):
         cases = [
@@ -560,6 +773,16 @@ class PageTest(unittest.TestCase):
                     self.assertIsNone(page.canvas(GAME), "a game window without threads")
                 finally:
                     page.close()
+
+    def test_webkit_without_threads_names_the_browsers_that_work(self):
+        page = WebKitPage(SITE, threads=False)
+        self.addCleanup(page.close)
+        page.open()
+        problem = wait_for(lambda: page.evaluate("window.varnok && window.varnok.problem"),
+                           "the page to name the problem")
+        self.assertIn("no WebAssembly threads", problem)
+        for browser in ("Chromium", "Firefox", "Safari"):
+            self.assertIn(browser, problem)
 
     def test_the_server_sends_compressed_copies_and_revalidates(self):
         server, url = serve(SITE)
@@ -650,6 +873,12 @@ class PageTest(unittest.TestCase):
                             ".parentElement.querySelector('.close').getBoundingClientRect()"
                             ".toJSON()")
         return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
+
+
+for _browser in BROWSERS:
+    for _host, _plain in HOSTS.items():
+        setattr(PageTest, "test_a_journey_in_%s_on_the_%s" % (_browser, _host),
+                lambda self, b=_browser, p=_plain: self.journey(b, p))
 
 
 def main():

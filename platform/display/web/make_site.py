@@ -92,7 +92,8 @@ def main():
     add("page.js", fill(source("page.js"), names, FILES=program_names,
                         SIZES=program_sizes).encode())
     add("index.html", fill(source("index.html"), names).encode())
-    everything = sorted(files) + ["./"]
+    # The entry page is kept under the folder's own address, which is how it is visited.
+    everything = sorted(name for name in files if name != "index.html") + ["./"]
     version = hashlib.sha256("\n".join(sorted(names.values())).encode()).hexdigest()[:12]
     add("sw.js", fill(source("sw.js"), names, VERSION=version,
                       FILES=json.dumps(everything)).encode())

@@ -2,9 +2,9 @@
 page cross-origin isolated (which threads in the browser need), the .br or .gz copy of a
 file to a browser that takes it, files whose names carry their content's hash kept for a
 year, and the others revalidated on every load (304 when unchanged). Prints the address
-once it listens.
+once it listens, and with --log a line for each answer: its path, status and body's bytes.
 
-Usage: serve.py FOLDER [PORT]   (port 0, the default, takes a free one)"""
+Usage: serve.py FOLDER [PORT] [--log]   (port 0, the default, takes a free one)"""
 
 import email.utils
 import functools
@@ -24,8 +24,9 @@ ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
-    def __init__(self, *args, directory, **kwargs):
+    def __init__(self, *args, directory, log, **kwargs):
         self.directory = directory
+        self.log = log
         super().__init__(*args, **kwargs)
 
     def do_HEAD(self):
@@ -61,6 +62,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             self.common(name, tag)
             self.send_header("Content-Length", "0")
             self.end_headers()
+            self.logged(304, 0)
             return
         self.send_response(200)
         self.common(name, tag)
@@ -74,6 +76,15 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if body:
             with open(served, "rb") as f:
                 self.wfile.write(f.read())
+        self.logged(200, stat.st_size if body else 0)
+
+    def send_error(self, code, message=None, explain=None):
+        super().send_error(code, message, explain)
+        self.logged(code, 0)
+
+    def logged(self, status, size):
+        if self.log:
+            print("%s %d %d" % (urllib.parse.urlsplit(self.path).path, status, size), flush=True)
 
     def common(self, name, tag):
         self.send_header("Cross-Origin-Opener-Policy", "same-origin")
@@ -90,18 +101,20 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    log = "--log" in sys.argv[1:]
+    arguments = [a for a in sys.argv[1:] if a != "--log"]
+    if len(arguments) not in (1, 2) or not arguments[-1].isdigit() and len(arguments) == 2:
         print(__doc__, file=sys.stderr)
         return 2
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 0
-    handler = functools.partial(SiteHandler, directory=sys.argv[1])
+    port = int(arguments[1]) if len(arguments) == 2 else 0
+    handler = functools.partial(SiteHandler, directory=arguments[0], log=log)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     except OSError as error:
         print("serve: cannot listen on 127.0.0.1:%d: %s" % (port, error), file=sys.stderr)
         return 1
     server.daemon_threads = True
-    print("Serving %s at http://127.0.0.1:%d/" % (sys.argv[1], server.server_address[1]),
+    print("Serving %s at http://127.0.0.1:%d/" % (arguments[0], server.server_address[1]),
           flush=True)
     try:
         server.serve_forever()

@@ -63,9 +63,27 @@
     }
   }
 
+  // On a touch screen the first window is shown whole, beside or above the touch buttons:
+  // at the largest whole scale, down to one device pixel a game pixel, at which it fits.
+  function fitted(ratio, natural) {
+    const main = windows.get(mainWindow);
+    if (!document.body.classList.contains("touch") || main === undefined)
+      return natural;
+    const bar = document.getElementById("touch").getBoundingClientRect();
+    const across = document.documentElement.clientWidth;
+    const down = window.innerHeight;
+    const beside = bar.width < across;
+    const room = [across - (beside ? bar.width : 0), down - (beside ? 0 : bar.height)];
+    const extent = [main.x + main.width + BORDER + 8, main.y + main.height + BORDER + 8];
+    let fit = natural;
+    while (fit > 1 && (extent[0] * fit / ratio > room[0] || extent[1] * fit / ratio > room[1]))
+      fit--;
+    return fit;
+  }
+
   function measure() {
     const ratio = window.devicePixelRatio || 1;
-    scale = Math.max(1, Math.round(ratio));
+    scale = fitted(ratio, Math.max(1, Math.round(ratio)));
     unit = scale / ratio;
     status.scale = scale;
     status.unit = unit;
@@ -294,10 +312,12 @@
       e.preventDefault();
     }, { passive: false });
     windows.set(r.id, w);
-    if (mainWindow === 0 && r.titled)
-      mainWindow = r.id;
     desk.appendChild(frame);
     putAt(w, r.x, r.y);
+    if (mainWindow === 0 && r.titled) {
+      mainWindow = r.id;
+      rescale();
+    }
   }
 
   function apply(r) {
@@ -454,9 +474,13 @@
   let measuredRatio = 0;
   let zoomQuery = null;  // kept: a query nobody holds may be collected with its listener
   function rescale() {
-    if ((window.devicePixelRatio || 1) === measuredRatio)
-      return;
+    const before = [scale, unit];
     measure();
+    const zoomed = (window.devicePixelRatio || 1) !== measuredRatio;
+    if (zoomed)
+      watchZoom();
+    if (scale === before[0] && unit === before[1])
+      return;
     for (const w of windows.values()) {
       size(w);
       place(w);
@@ -464,7 +488,6 @@
         Module._web_repaint(w.id);
     }
     tellCompositor({ op: "scale", scale: scale });
-    watchZoom();
   }
 
   function watchZoom() {
@@ -545,11 +568,12 @@
 
   function touchScreen(coarse) {
     document.body.classList.toggle("touch", coarse);
+    rescale();
     help.innerHTML = coarse
       ? "Tap <kbd>New Game</kbd> to start; <kbd>Left</kbd> and <kbd>Right</kbd> steer the " +
         "blue player; the close box ends the game."
-      : "<kbd>Alt+N</kbd> starts a game; <kbd>J</kbd> turns the blue player left and " +
-        "<kbd>L</kbd> right; <kbd>Alt+Q</kbd> quits. (The browser keeps Ctrl+N and Ctrl+Q.)";
+      : "<kbd>Alt+N</kbd> starts a game; <kbd>j</kbd> turns the blue player left and " +
+        "<kbd>l</kbd> right; <kbd>Alt+Q</kbd> quits. (The browser keeps Ctrl+N and Ctrl+Q.)";
   }
 
   function listen() {
@@ -593,7 +617,6 @@
       rescale();
       requestAnimationFrame(rescale);
     });
-    watchZoom();
   }
 
   // The program's WebAssembly, fetched here to show its progress, then compiled.
@@ -607,8 +630,7 @@
     }
     if (!response.ok) {
       showProblem("Varnok! is incomplete on this site: " + FILES["varnok.wasm"] +
-                  " is missing (" + response.status + "). Whoever hosts it: copy the whole " +
-                  "folder that make web builds (build-web/site/).");
+                  " is missing (" + response.status + ")." + HOST_HELP);
       return;
     }
     // Counted as unpacked, whatever the host compressed it with.
@@ -638,7 +660,7 @@
     } catch (error) {
       console.error(error);
       showProblem("Varnok! could not start in this browser (" + error.message + "): try a " +
-                  "current Chromium or Firefox.");
+                  "current Chromium, Firefox or Safari.");
     }
   }
 
@@ -647,7 +669,8 @@
     window.Module = {
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
-      locateFile: (path, prefix) => prefix + (FILES[path] || path),
+      // Beside the page, wherever the program's script came from.
+      locateFile: (path) => new URL(FILES[path] || path, location.href).href,
       instantiateWasm: (imports, receive) => {
         instantiate(imports, receive);
         return {};
@@ -655,6 +678,8 @@
       onRuntimeInitialized: () => {
         Module.varnokWake = wake;
         startCompositor().then(() => {
+          // Registered once the page has fetched the program, whose copies it then keeps.
+          serviceWorker();
           running = true;
           listen();
           askFrame();
@@ -667,46 +692,101 @@
       onAbort: (what) => {
         running = false;
         console.error("varnok: stopped:", what);
-        showProblem("Varnok! stopped because of an error inside it. Reload the page to play " +
-                    "again.");
+        problemOr("Varnok! stopped because of an error inside it. Reload the page to play " +
+                  "again.");
       }
     };
-    const program = document.createElement("script");
-    program.src = FILES["varnok.js"];
-    program.onerror = () => showProblem("Varnok! is incomplete on this site: " +
-        FILES["varnok.js"] + " could not be loaded. Whoever hosts it: copy the whole folder " +
-        "that make web builds (build-web/site/).");
-    document.body.appendChild(program);
+    // The program's script, fetched once and handed to every thread as it is: a worker the
+    // service worker does not serve (as in WebKit) then needs no network to start. The
+    // threads' own script is asked for too, as a thread that cannot load says nothing.
+    const wanted = ["varnok.js", "varnok.worker.js"].map((name) =>
+        fetch(FILES[name], { credentials: "same-origin" }).then((response) => {
+          if (!response.ok)
+            throw new Error(FILES[name] + " is missing");
+          return response.blob();
+        }));
+    Promise.all(wanted).then(([script]) => {
+      Module.mainScriptUrlOrBlob = script;
+      const program = document.createElement("script");
+      program.src = URL.createObjectURL(script);
+      document.body.appendChild(program);
+    }, () => problemOr("Varnok! could not be downloaded: check the connection, then reload " +
+                       "the page."));
+  }
+
+  const HOST_HELP = " Whoever hosts it: copy the whole folder that make web builds " +
+                    "(build-web/site/).";
+
+  // Which of the program's files the host lacks, by asking for each: the first one's name
+  // and status, or null when all of them come.
+  async function missingFile() {
+    for (const name of ["sw.js", ...Object.values(FILES)]) {
+      try {
+        const response = await fetch(name, { cache: "no-store", credentials: "same-origin" });
+        response.body && response.body.cancel();
+        if (!response.ok)
+          return name + " is missing (" + response.status + ")";
+      } catch (offline) {
+        return null;
+      }
+    }
+    return null;
+  }
+
+  // What went wrong is named when it is a file the host lacks; else `otherwise` is said.
+  function problemOr(otherwise) {
+    return missingFile().then((missing) => showProblem(
+        missing === null ? otherwise : "Varnok! is incomplete on this site: " + missing + "." +
+                                       HOST_HELP));
   }
 
   function notIsolated() {
-    showProblem("Varnok! needs its page to be cross-origin isolated for its threads, and this " +
-                "browser did not let the page's service worker do it. Serve the folder with " +
-                "the headers Cross-Origin-Opener-Policy: same-origin and " +
-                "Cross-Origin-Embedder-Policy: require-corp (make serve-web does), or open it " +
-                "over https or from localhost.");
+    return problemOr("Varnok! needs its page to be cross-origin isolated for its threads, and " +
+                     "this browser did not let the page's service worker do it. Serve the " +
+                     "folder with the headers Cross-Origin-Opener-Policy: same-origin and " +
+                     "Cross-Origin-Embedder-Policy: require-corp (make serve-web does), or " +
+                     "open it over https or from localhost.");
   }
 
   // The service worker keeps the site for offline visits and, where the host sends no
-  // isolation headers, adds them; a page it did not serve yet is loaded once more through it.
+  // isolation headers, adds them. It resolves to its registration, or null.
   function serviceWorker() {
     if (!("serviceWorker" in navigator) || !window.isSecureContext)
-      return Promise.resolve(false);
-    return navigator.serviceWorker.register("sw.js").then(() => true, (error) => {
+      return Promise.resolve(null);
+    return navigator.serviceWorker.register("sw.js").catch((error) => {
       console.error("varnok: no service worker:", error);
-      return false;
+      return null;
+    });
+  }
+
+  // Resolves once the registration has an active worker, or to false when its new worker
+  // failed or `seconds` passed.
+  function activated(registration, seconds) {
+    return new Promise((resolve) => {
+      const check = () => {
+        if (registration.active !== null)
+          resolve(true);
+        else if (!registration.installing && !registration.waiting)
+          resolve(false);
+      };
+      for (const worker of [registration.installing, registration.waiting])
+        worker && worker.addEventListener("statechange", check);
+      registration.addEventListener("updatefound", () =>
+          registration.installing.addEventListener("statechange", check));
+      setTimeout(() => resolve(registration.active !== null), seconds * 1000);
+      check();
     });
   }
 
   measure();
-  if (typeof WebAssembly !== "object" || typeof SharedArrayBuffer !== "function" &&
-      window.crossOriginIsolated) {
+  const threads = typeof WebAssembly === "object" &&
+                  (typeof SharedArrayBuffer === "function" || !window.crossOriginIsolated);
+  if (!threads) {
     showProblem("This browser cannot run Varnok!: it has no WebAssembly threads. Try a " +
-                "current Chromium or Firefox.");
+                "current Chromium, Firefox or Safari.");
     return;
   }
   if (window.crossOriginIsolated) {
-    serviceWorker();
     start();
     return;
   }
@@ -714,24 +794,14 @@
     notIsolated();
     return;
   }
+  // A page the worker did not serve is loaded once more, through it.
   loading("Preparing Varnok! for this site\u2026", 0, 0);
-  serviceWorker().then((registered) => {
-    if (!registered) {
+  serviceWorker().then(async (registration) => {
+    if (registration === null || !await activated(registration, 30)) {
       notIsolated();
       return;
     }
-    const reload = () => {
-      if (sessionStorage.getItem("varnok-isolating") === null) {
-        sessionStorage.setItem("varnok-isolating", "1");
-        location.reload();
-      }
-    };
-    navigator.serviceWorker.ready.then(() => {
-      if (navigator.serviceWorker.controller)
-        reload();
-      navigator.serviceWorker.addEventListener("controllerchange", reload, { once: true });
-      // A page loaded past the worker (a forced reload) is never taken over by it.
-      setTimeout(reload, 3000);
-    });
+    sessionStorage.setItem("varnok-isolating", "1");
+    location.reload();
   });
 })();
