@@ -380,6 +380,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     Painter painter(surface, _Clip(core));
     painter.SetColors(fHighColor, fLowColor);
     painter.SetPattern(p);
+    painter.SetMode(fDrawingMode);
     draw(painter, origin);
     if (core == NULL) {
         painter.VisitTouched([&](IntRect area) { fBitmap->fState->Changed(area); });
@@ -391,6 +392,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
         Painter below(*under, _Clip(core));
         below.SetColors(fHighColor, fLowColor);
         below.SetPattern(p);
+        below.SetMode(fDrawingMode);
         draw(below, origin);
     }
 }
