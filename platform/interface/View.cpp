@@ -369,7 +369,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
         // Copies of bitmaps recorded before this drawing land under it.
         core->FlushCopies();
         surface = core->TheSurface();
-    } else if (fBitmap != NULL) {
+    } else if (fBitmap != NULL && fBitmap->fState->surface.Drawable()) {
         surface = fBitmap->fState->surface;
     } else {
         return;
@@ -507,7 +507,7 @@ void BView::DrawBitmap(const BBitmap* bitmap) {
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
-    if (bitmap == NULL || bitmap->Bits() == NULL)
+    if (bitmap == NULL || !bitmap->fState->surface.Drawable())
         return;
     BPrivate::BitmapState* source = bitmap->fState;
     if (fWindow == NULL) {
