@@ -205,6 +205,14 @@ TEST_F(MenuTest, AClickOrAReleaseOnAnItemPostsItsMessageAndCloses) {
     Click(Item(w->game, 1));
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kOpen});
     ExpectClosed();
+    // What is posted is a copy of the item's message with the item's place and the time.
+    BMessage posted = w->Last(kOpen);
+    EXPECT_EQ(posted.GetInt32("index", -1), 1);
+    w->Lock();
+    EXPECT_EQ(posted.GetPointer("source"), w->game->ItemAt(1));
+    EXPECT_FALSE(w->game->ItemAt(1)->Message()->HasData("when", B_ANY_TYPE));
+    w->Unlock();
+    EXPECT_GT(posted.GetInt64("when", 0), 0);
 
     // Press on the title, drag down, release on the item.
     w->Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
@@ -408,6 +416,7 @@ private:
 
 std::vector<std::string> Labels(const BMenu& menu) {
     std::vector<std::string> labels;
+    labels.reserve(static_cast<size_t>(menu.CountItems()));
     for (int32 i = 0; i < menu.CountItems(); i++)
         labels.push_back(menu.ItemAt(i)->Label());
     return labels;
