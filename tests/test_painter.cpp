@@ -273,6 +273,16 @@ TEST(PatternsAndModes, SetTheHighBitsAndTheLowBitsByTheMode) {
          B_OP_COPY,
          [&](BView* v) { v->StrokeLine(BPoint(0, 1), BPoint(7, 1), B_MIXED_COLORS); },
          {"gggggggg", "r#r#r#r#"}},
+        {"lines from the pen, which moves to each end",
+         B_OP_COPY,
+         [&](BView* v) {
+             v->MovePenTo(1, 0);
+             v->StrokeLine(BPoint(3, 0));
+             v->StrokeLine(BPoint(3, 1), B_SOLID_LOW);
+             v->MovePenBy(2, 0);
+             v->StrokeLine(BPoint(7, 1));
+         },
+         {"g##rgggg", "gggrg###"}},
         {"a rectangle's edges",
          B_OP_COPY,
          [&](BView* v) { v->StrokeRect(all, kHalves); },
