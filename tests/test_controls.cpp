@@ -466,6 +466,119 @@ TEST_F(ControlsTest, MousePlacesTheCaretDragsSelectAndADoubleClickTakesAWord) {
     EXPECT_EQ(Text(), "hello there");
 }
 
+// The editing keys as the window delivers them, from a field whose caret is at the end of
+// its text. "é" is 2 bytes (c3 a9), "€" 3 (e2 82 ac).
+TEST_F(ControlsTest, EditingKeysWorkAnywhereInTheField) {
+    struct Press {
+        std::string bytes;
+        int32 modifiers;
+    };
+    const Press kLeft = {std::string(1, B_LEFT_ARROW), 0};
+    const Press kRight = {std::string(1, B_RIGHT_ARROW), 0};
+    const Press kUp = {std::string(1, B_UP_ARROW), 0};
+    const Press kDown = {std::string(1, B_DOWN_ARROW), 0};
+    const Press kHome = {std::string(1, B_HOME), 0};
+    const Press kEnd = {std::string(1, B_END), 0};
+    const Press kBack = {std::string(1, B_BACKSPACE), 0};
+    const Press kDel = {std::string(1, B_DELETE), 0};
+    const Press kShiftLeft = {std::string(1, B_LEFT_ARROW), B_SHIFT_KEY};
+    const Press kShiftRight = {std::string(1, B_RIGHT_ARROW), B_SHIFT_KEY};
+    const Press kShiftHome = {std::string(1, B_HOME), B_SHIFT_KEY};
+    const Press kShiftEnd = {std::string(1, B_END), B_SHIFT_KEY};
+    auto type = [](const char* bytes) { return Press{bytes, 0}; };
+    struct Case {
+        const char* what;
+        const char* start;
+        std::vector<Press> keys;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"backspace in the middle", "abcd", {kLeft, kLeft, kBack}, "acd"},
+        {"delete in the middle", "abcd", {kLeft, kLeft, kDel}, "abd"},
+        {"backspace at the start", "abcd", {kHome, kBack}, "abcd"},
+        {"delete at the start", "abcd", {kHome, kDel}, "bcd"},
+        {"delete at the end", "abcd", {kDel}, "abcd"},
+        {"backspace at the end", "abcd", {kBack}, "abc"},
+        {"right from the start", "abcd", {kHome, kRight, type("x")}, "axbcd"},
+        {"right at the end stays", "ab", {kRight, type("x")}, "abx"},
+        {"left at the start stays", "ab", {kHome, kLeft, type("x")}, "xab"},
+        {"up and down go to the ends", "ab", {kUp, type("<"), kDown, type(">")}, "<ab>"},
+        {"home then end", "ab", {kHome, kEnd, type("!")}, "ab!"},
+        {"typing a character of two bytes in the middle",
+         "ac",
+         {kLeft, type("\xc3\xa9")},
+         "a\xc3\xa9"
+         "c"},
+        {"backspace takes a whole character",
+         "a\xc3\xa9\xe2\x82\xac",
+         {kLeft, kBack},
+         "a\xe2\x82\xac"},
+        {"delete takes a whole character",
+         "a\xc3\xa9\xe2\x82\xac",
+         {kHome, kRight, kRight, kDel},
+         "a\xc3\xa9"},
+        {"arrows step over whole characters",
+         "\xe2\x82\xac\xc3\xa9",
+         {kLeft, kLeft, type("x"), kRight, type("y")},
+         "x\xe2\x82\xacy\xc3\xa9"},
+        {"shift+right selects, typing replaces",
+         "abcd",
+         {kHome, kShiftRight, kShiftRight, type("x")},
+         "xcd"},
+        {"shift+home selects to the start, delete removes it",
+         "abcd",
+         {kLeft, kShiftHome, kDel},
+         "d"},
+        {"shift+end selects to the end, backspace removes it",
+         "abcd",
+         {kHome, kRight, kShiftEnd, kBack},
+         "a"},
+        {"shift+left over a character of three bytes",
+         "a\xe2\x82\xac",
+         {kShiftLeft, type("b")},
+         "ab"},
+    };
+    Focus(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(c.start);
+        for (const Press& press : c.keys)
+            w->Key(press.bytes.c_str(), press.modifiers);
+        w->Drain();
+        EXPECT_EQ(Text(), c.want);
+    }
+}
+
+TEST_F(ControlsTest, TheDividerPlacesTheFieldBesideTheLabel) {
+    w->Lock();
+    BRect bounds = text->Bounds();
+    BView* field = text->TextView();
+    // At first the field starts past the label.
+    EXPECT_GT(text->Divider(), text->StringWidth("Name"));
+    EXPECT_EQ(field->Frame().left, text->Divider());
+    for (float divider : {60.0f, 0.0f, 100.0f}) {
+        SCOPED_TRACE(divider);
+        text->SetDivider(divider);
+        EXPECT_EQ(text->Divider(), divider);
+        EXPECT_EQ(field->Frame().left, divider);
+        EXPECT_EQ(field->Frame().right, bounds.right);
+        EXPECT_EQ(field->Frame().top, bounds.top);
+        EXPECT_EQ(field->Frame().bottom, bounds.bottom);
+    }
+    text->SetDivider(-5);
+    EXPECT_EQ(text->Divider(), 0);
+    w->Unlock();
+
+    // Without a label the field takes the whole control.
+    BTextControl bare(BRect(0, 0, 99, 19), "bare", NULL, "start", NULL);
+    EXPECT_EQ(bare.Divider(), 0);
+    EXPECT_EQ(bare.TextView()->Frame(), bare.Bounds());
+    EXPECT_STREQ(bare.Text(), "start");
+    BTextControl empty(BRect(0, 0, 99, 19), "empty", "", NULL, NULL);
+    EXPECT_EQ(empty.Divider(), 0);
+    EXPECT_STREQ(empty.Text(), "");
+}
+
 // A click on the label focuses the field too.
 TEST_F(ControlsTest, AClickOnTheLabelFocusesTheField) {
     w->Lock();

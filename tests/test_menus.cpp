@@ -13,6 +13,7 @@
 #include "support/RecordingWindow.h"
 #include "support/Screen.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -204,6 +205,14 @@ TEST_F(MenuTest, AClickOrAReleaseOnAnItemPostsItsMessageAndCloses) {
     Click(Item(w->game, 1));
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kOpen});
     ExpectClosed();
+    // What is posted is a copy of the item's message with the item's place and the time.
+    BMessage posted = w->Last(kOpen);
+    EXPECT_EQ(posted.GetInt32("index", -1), 1);
+    w->Lock();
+    EXPECT_EQ(posted.GetPointer("source"), w->game->ItemAt(1));
+    EXPECT_FALSE(w->game->ItemAt(1)->Message()->HasData("when", B_ANY_TYPE));
+    w->Unlock();
+    EXPECT_GT(posted.GetInt64("when", 0), 0);
 
     // Press on the title, drag down, release on the item.
     w->Mouse(B_MOUSE_DOWN, Title(w->game), B_PRIMARY_MOUSE_BUTTON);
@@ -386,6 +395,228 @@ TEST_F(MenuTest, ADisabledMenuNeitherOpensNorAnswersItsShortcutsUntilEnabled) {
     Key("n", ctrl);
     EXPECT_EQ(w->TakeCodes(), std::vector<uint32>{kNew});
     EXPECT_TRUE(w->TakeKeys().empty());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The lists, states and ownership of menus and items, with no window.
+
+namespace {
+
+// A message that notes its own destruction, to see who owns it.
+class NotedMessage : public BMessage {
+public:
+    NotedMessage(uint32 what, std::vector<uint32>* deleted) : BMessage(what), fDeleted(deleted) {}
+    ~NotedMessage() override { fDeleted->push_back(what); }
+
+private:
+    std::vector<uint32>* fDeleted;
+};
+
+std::vector<std::string> Labels(const BMenu& menu) {
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<size_t>(menu.CountItems()));
+    for (int32 i = 0; i < menu.CountItems(); i++)
+        labels.push_back(menu.ItemAt(i)->Label());
+    return labels;
+}
+
+TEST(MenuList, AddsAtAnIndexRemovesByIndexOrItemAndFindsPlaces) {
+    BMenu menu("menu");
+    BMenuItem* b = new BMenuItem("b", NULL);
+    BMenuItem* d = new BMenuItem("d", NULL);
+    ASSERT_TRUE(menu.AddItem(b));
+    ASSERT_TRUE(menu.AddItem(d));
+    ASSERT_TRUE(menu.AddItem(new BMenuItem("a", NULL), 0));
+    ASSERT_TRUE(menu.AddItem(new BMenuItem("c", NULL), 2));
+    ASSERT_TRUE(menu.AddItem(new BMenuItem("e", NULL), 4));
+    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(menu.CountItems(), 5);
+    EXPECT_EQ(menu.IndexOf(b), 1);
+    EXPECT_EQ(menu.IndexOf(d), 3);
+    EXPECT_EQ(b->Menu(), &menu);
+
+    // Out of range, NULL, or already in a menu: refused, and the caller keeps the item.
+    BMenuItem stray("stray", NULL);
+    EXPECT_FALSE(menu.AddItem(&stray, 6));
+    EXPECT_FALSE(menu.AddItem(&stray, -1));
+    EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(NULL)));
+    EXPECT_FALSE(menu.AddItem(b));
+    BMenu other("other");
+    EXPECT_FALSE(other.AddItem(b));
+    EXPECT_EQ(menu.CountItems(), 5);
+    EXPECT_EQ(stray.Menu(), nullptr);
+    EXPECT_EQ(menu.IndexOf(&stray), -1);
+    EXPECT_EQ(menu.IndexOf(NULL), -1);
+    EXPECT_EQ(menu.ItemAt(5), nullptr);
+    EXPECT_EQ(menu.ItemAt(-1), nullptr);
+
+    // Removing gives the item back to the caller, undeleted.
+    BMenuItem* removed = menu.RemoveItem(1);
+    ASSERT_EQ(removed, b);
+    EXPECT_EQ(b->Menu(), nullptr);
+    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "c", "d", "e"}));
+    EXPECT_TRUE(menu.RemoveItem(d));
+    EXPECT_EQ(d->Menu(), nullptr);
+    EXPECT_FALSE(menu.RemoveItem(d));
+    EXPECT_FALSE(menu.RemoveItem(&stray));
+    EXPECT_EQ(menu.RemoveItem(3), nullptr);
+    EXPECT_EQ(menu.RemoveItem(-1), nullptr);
+    EXPECT_EQ(Labels(menu), (std::vector<std::string>{"a", "c", "e"}));
+    // A removed item may go into another menu.
+    EXPECT_TRUE(other.AddItem(b));
+    EXPECT_EQ(b->Menu(), &other);
+    delete d;
+
+    EXPECT_TRUE(menu.AddSeparatorItem());
+    EXPECT_EQ(menu.CountItems(), 4);
+    EXPECT_NE(dynamic_cast<BSeparatorItem*>(menu.ItemAt(3)), nullptr);
+}
+
+TEST(MenuList, FindItemByLabelOrCommandLooksIntoSubmenus) {
+    BMenu menu("menu");
+    BMenuItem* open = new BMenuItem("Open", new BMessage('open'));
+    BMenuItem* plain = new BMenuItem("Plain", NULL);
+    menu.AddItem(open);
+    menu.AddItem(plain);
+    BMenu* sub = new BMenu("Recent");
+    BMenuItem* deep = new BMenuItem("Deep", new BMessage('deep'));
+    sub->AddItem(deep);
+    menu.AddItem(sub);
+
+    EXPECT_EQ(menu.FindItem("Open"), open);
+    EXPECT_EQ(menu.FindItem("Plain"), plain);
+    EXPECT_EQ(menu.FindItem("Deep"), deep);
+    EXPECT_EQ(menu.FindItem("Recent"), sub->Superitem());
+    EXPECT_EQ(menu.FindItem("open"), nullptr);
+    EXPECT_EQ(menu.FindItem("Ope"), nullptr);
+    EXPECT_EQ(menu.FindItem(static_cast<const char*>(NULL)), nullptr);
+    EXPECT_EQ(menu.FindItem('open'), open);
+    EXPECT_EQ(menu.FindItem('deep'), deep);
+    EXPECT_EQ(menu.FindItem('none'), nullptr);
+    // An item without a message has no command, not command 0.
+    EXPECT_EQ(menu.FindItem(static_cast<uint32>(0)), nullptr);
+    EXPECT_EQ(sub->FindItem("Open"), nullptr);
+}
+
+TEST(MenuStates, AnItemIsEnabledOnlyWhenItAndEveryMenuAboveItAre) {
+    BMenu top("top");
+    BMenu* sub = new BMenu("sub");
+    BMenuItem* item = new BMenuItem("item", new BMessage('item'));
+    sub->AddItem(item);
+    top.AddItem(sub);
+    BMenuItem* title = sub->Superitem();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Submenu(), sub);
+    EXPECT_EQ(sub->Supermenu(), &top);
+    EXPECT_EQ(top.Supermenu(), nullptr);
+    EXPECT_EQ(top.Superitem(), nullptr);
+    EXPECT_STREQ(title->Label(), "sub");
+
+    struct Case {
+        const char* what;
+        bool itemOn, subOn, titleOn, topOn;
+        bool item, sub, title;
+    };
+    const Case cases[] = {
+        {"all on", true, true, true, true, true, true, true},
+        {"item off", false, true, true, true, false, true, true},
+        {"its menu off", true, false, true, true, false, false, false},
+        {"the title of its menu off", true, true, false, true, false, false, false},
+        {"the menu above off", true, true, true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item->SetEnabled(c.itemOn);
+        sub->SetEnabled(c.subOn);
+        title->SetEnabled(c.titleOn);
+        top.SetEnabled(c.topOn);
+        EXPECT_EQ(item->IsEnabled(), c.item);
+        EXPECT_EQ(sub->IsEnabled(), c.sub);
+        EXPECT_EQ(title->IsEnabled(), c.title);
+        EXPECT_EQ(top.IsEnabled(), c.topOn);
+    }
+    // A separator is never enabled.
+    top.SetEnabled(true);
+    BSeparatorItem* separator = new BSeparatorItem;
+    top.AddItem(separator);
+    separator->SetEnabled(true);
+    EXPECT_FALSE(separator->IsEnabled());
+}
+
+TEST(MenuStates, LabelsMarksAndShortcutsAreKept) {
+    char label[] = "Label";
+    BMenuItem item(label, NULL, 'K', B_SHIFT_KEY | B_OPTION_KEY);
+    label[0] = 'X';
+    EXPECT_STREQ(item.Label(), "Label");
+    uint32 modifiers = 0;
+    EXPECT_EQ(item.Shortcut(&modifiers), 'K');
+    EXPECT_EQ(modifiers, static_cast<uint32>(B_SHIFT_KEY | B_OPTION_KEY));
+    EXPECT_EQ(item.Shortcut(), 'K');
+    item.SetShortcut('q', B_CONTROL_KEY);
+    EXPECT_EQ(item.Shortcut(&modifiers), 'q');
+    EXPECT_EQ(modifiers, static_cast<uint32>(B_CONTROL_KEY));
+    item.SetShortcut(0, 0);
+    EXPECT_EQ(item.Shortcut(&modifiers), 0);
+    EXPECT_EQ(modifiers, 0u);
+
+    EXPECT_FALSE(item.IsMarked());
+    item.SetMarked(true);
+    EXPECT_TRUE(item.IsMarked());
+    item.SetMarked(false);
+    EXPECT_FALSE(item.IsMarked());
+
+    std::string renamed = "Renamed";
+    item.SetLabel(renamed.c_str());
+    renamed[0] = 'X';
+    EXPECT_STREQ(item.Label(), "Renamed");
+    item.SetLabel(NULL);
+    EXPECT_STREQ(item.Label(), "");
+    EXPECT_STREQ(BMenuItem(static_cast<const char*>(NULL), NULL).Label(), "");
+}
+
+TEST(MenuOwnership, ItemsOwnTheirMessagesAndMenusTheirItemsAndSubmenus) {
+    std::vector<uint32> deleted;
+    BMenuItem* item = new BMenuItem("item", new NotedMessage('one ', &deleted));
+    EXPECT_EQ(item->Command(), static_cast<uint32>('one '));
+    item->SetMessage(new NotedMessage('two ', &deleted));
+    EXPECT_EQ(deleted, std::vector<uint32>{'one '});
+    EXPECT_EQ(item->Command(), static_cast<uint32>('two '));
+    BMessage* kept = item->Message();
+    item->SetMessage(kept); // the same message again stays alive
+    EXPECT_EQ(deleted, std::vector<uint32>{'one '});
+    EXPECT_EQ(item->Message(), kept);
+
+    BMenu* menu = new BMenu("menu");
+    menu->AddItem(item);
+    BMenu* sub = new BMenu("sub");
+    sub->AddItem(new BMenuItem("deep", new NotedMessage('deep', &deleted)));
+    menu->AddItem(sub);
+    EXPECT_FALSE(menu->AddItem(sub)); // a submenu has one item above it
+    delete menu;
+    std::sort(deleted.begin(), deleted.end());
+    EXPECT_EQ(deleted, (std::vector<uint32>{'deep', 'one ', 'two '}));
+
+    // An item deleted while in a menu leaves it.
+    BMenu list("list");
+    BMenuItem* gone = new BMenuItem("gone", NULL);
+    list.AddItem(new BMenuItem("stays", NULL));
+    list.AddItem(gone);
+    delete gone;
+    EXPECT_EQ(list.CountItems(), 1);
+    EXPECT_STREQ(list.ItemAt(0)->Label(), "stays");
+}
+
+TEST(MenuInvoke, ADisabledItemOrOneWithoutAMessageOrTargetPostsNothing) {
+    BMenuItem bare("bare", NULL);
+    EXPECT_EQ(bare.Invoke(), B_BAD_VALUE);
+    BMenuItem item("item", new BMessage('item'));
+    item.SetEnabled(false);
+    EXPECT_EQ(item.Invoke(), B_NOT_ALLOWED);
+    item.SetEnabled(true);
+    // Enabled, but in no window and with no target: nowhere to post.
+    EXPECT_EQ(item.Invoke(), B_BAD_VALUE);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ struct Int32Field {
     static constexpr type_code kType = B_INT32_TYPE;
     static std::vector<Value> Values() { return {7, -1, INT32_MAX}; }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddInt32(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceInt32(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindInt32(n, i, v);
     }
@@ -38,6 +39,7 @@ struct Int64Field {
     static constexpr type_code kType = B_INT64_TYPE;
     static std::vector<Value> Values() { return {INT64_MIN, 0, int64(1) << 40}; }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddInt64(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceInt64(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindInt64(n, i, v);
     }
@@ -55,6 +57,7 @@ struct BoolField {
     static constexpr type_code kType = B_BOOL_TYPE;
     static std::vector<Value> Values() { return {true, false, true}; }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddBool(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceBool(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindBool(n, i, v);
     }
@@ -73,6 +76,9 @@ struct StringField {
     static std::vector<Value> Values() { return {"Varnok", "", "a longer string, with spaces"}; }
     static status_t Add(BMessage& m, const char* n, const Value& v) {
         return m.AddString(n, v.c_str());
+    }
+    static status_t Replace(BMessage& m, const char* n, const Value& v) {
+        return m.ReplaceString(n, BString(v.c_str()));
     }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         const char* s = NULL;
@@ -99,6 +105,7 @@ struct PointerField {
     static constexpr type_code kType = B_POINTER_TYPE;
     static std::vector<Value> Values() { return {&gAnchor[0], NULL, &gAnchor[2]}; }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddPointer(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplacePointer(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindPointer(n, i, v);
     }
@@ -116,6 +123,7 @@ struct PointField {
     static constexpr type_code kType = B_POINT_TYPE;
     static std::vector<Value> Values() { return {BPoint(1, 2), BPoint(-0.5f, 600), BPoint(0, 0)}; }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddPoint(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplacePoint(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindPoint(n, i, v);
     }
@@ -135,6 +143,7 @@ struct RectField {
         return {BRect(0, 0, 600, 417), BRect(), BRect(-3, 4.5f, 10, 20)};
     }
     static status_t Add(BMessage& m, const char* n, Value v) { return m.AddRect(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceRect(n, v); }
     static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
         return m.FindRect(n, i, v);
     }
@@ -147,10 +156,103 @@ struct RectField {
     }
 };
 
+struct Int8Field {
+    using Value = int8;
+    static constexpr type_code kType = B_INT8_TYPE;
+    static std::vector<Value> Values() { return {-128, 0, 127}; }
+    static status_t Add(BMessage& m, const char* n, Value v) { return m.AddInt8(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceInt8(n, v); }
+    static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
+        return m.FindInt8(n, i, v);
+    }
+    static status_t FindFirst(const BMessage& m, const char* n, Value* v) {
+        return m.FindInt8(n, v);
+    }
+    static status_t FindAsOther(const BMessage& m, const char* n) {
+        int16 v;
+        return m.FindInt16(n, &v);
+    }
+};
+
+struct Int16Field {
+    using Value = int16;
+    static constexpr type_code kType = B_INT16_TYPE;
+    static std::vector<Value> Values() { return {-32768, 1, 32767}; }
+    static status_t Add(BMessage& m, const char* n, Value v) { return m.AddInt16(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceInt16(n, v); }
+    static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
+        return m.FindInt16(n, i, v);
+    }
+    static status_t FindFirst(const BMessage& m, const char* n, Value* v) {
+        return m.FindInt16(n, v);
+    }
+    static status_t FindAsOther(const BMessage& m, const char* n) {
+        int8 v;
+        return m.FindInt8(n, &v);
+    }
+};
+
+struct FloatField {
+    using Value = float;
+    static constexpr type_code kType = B_FLOAT_TYPE;
+    static std::vector<Value> Values() { return {0.5f, -1e30f, 3.0f}; }
+    static status_t Add(BMessage& m, const char* n, Value v) { return m.AddFloat(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceFloat(n, v); }
+    static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
+        return m.FindFloat(n, i, v);
+    }
+    static status_t FindFirst(const BMessage& m, const char* n, Value* v) {
+        return m.FindFloat(n, v);
+    }
+    static status_t FindAsOther(const BMessage& m, const char* n) {
+        double v;
+        return m.FindDouble(n, &v);
+    }
+};
+
+struct DoubleField {
+    using Value = double;
+    static constexpr type_code kType = B_DOUBLE_TYPE;
+    static std::vector<Value> Values() { return {1.0 / 3, -0.0, 1e300}; }
+    static status_t Add(BMessage& m, const char* n, Value v) { return m.AddDouble(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceDouble(n, v); }
+    static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
+        return m.FindDouble(n, i, v);
+    }
+    static status_t FindFirst(const BMessage& m, const char* n, Value* v) {
+        return m.FindDouble(n, v);
+    }
+    static status_t FindAsOther(const BMessage& m, const char* n) {
+        float v;
+        return m.FindFloat(n, &v);
+    }
+};
+
+struct ColorField {
+    using Value = rgb_color;
+    static constexpr type_code kType = B_RGB_COLOR_TYPE;
+    static std::vector<Value> Values() {
+        return {make_color(1, 2, 3, 4), make_color(255, 255, 255), make_color(0, 0, 0, 0)};
+    }
+    static status_t Add(BMessage& m, const char* n, Value v) { return m.AddColor(n, v); }
+    static status_t Replace(BMessage& m, const char* n, Value v) { return m.ReplaceColor(n, v); }
+    static status_t Find(const BMessage& m, const char* n, int32 i, Value* v) {
+        return m.FindColor(n, i, v);
+    }
+    static status_t FindFirst(const BMessage& m, const char* n, Value* v) {
+        return m.FindColor(n, v);
+    }
+    static status_t FindAsOther(const BMessage& m, const char* n) {
+        int32 v;
+        return m.FindInt32(n, &v);
+    }
+};
+
 template <typename Field> class MessageFieldTest : public ::testing::Test {};
 
-using FieldTypes = ::testing::Types<Int32Field, Int64Field, BoolField, StringField, PointerField,
-                                    PointField, RectField>;
+using FieldTypes =
+    ::testing::Types<Int8Field, Int16Field, Int32Field, Int64Field, BoolField, FloatField,
+                     DoubleField, StringField, PointerField, PointField, RectField, ColorField>;
 TYPED_TEST_SUITE(MessageFieldTest, FieldTypes);
 
 TYPED_TEST(MessageFieldTest, KeepsSeveralValuesPerNameInOrder) {
@@ -195,10 +297,180 @@ TYPED_TEST(MessageFieldTest, AnswersErrorsForWrongTypeMissingNameAndBadIndex) {
     EXPECT_EQ(Field::Find(message, "field", 2, &found), B_BAD_INDEX);
     EXPECT_EQ(Field::Find(message, "field", -1, &found), B_BAD_INDEX);
     // A name holds one type: adding another type under it is refused and adds nothing.
-    EXPECT_EQ(message.AddFloat("field", 1.0f), B_BAD_TYPE);
+    EXPECT_EQ(message.AddData("field", B_RAW_TYPE, "x", 1), B_BAD_TYPE);
     int32 count = 0;
     ASSERT_EQ(message.GetInfo("field", NULL, &count), B_OK);
     EXPECT_EQ(count, 2);
+}
+
+TYPED_TEST(MessageFieldTest, ReplaceChangesOnlyTheFirstValueAndRemoveDataShiftsTheRest) {
+    using Field = TypeParam;
+    const auto values = Field::Values();
+    BMessage message('test');
+    EXPECT_EQ(Field::Replace(message, "field", values[0]), B_NAME_NOT_FOUND);
+    ASSERT_EQ(Field::Add(message, "field", values[0]), B_OK);
+    ASSERT_EQ(Field::Add(message, "field", values[1]), B_OK);
+    ASSERT_EQ(Field::Add(message, "field", values[2]), B_OK);
+
+    ASSERT_EQ(Field::Replace(message, "field", values[2]), B_OK);
+    typename Field::Value found{};
+    ASSERT_EQ(Field::Find(message, "field", 0, &found), B_OK);
+    EXPECT_TRUE(found == values[2]);
+    ASSERT_EQ(Field::Find(message, "field", 1, &found), B_OK);
+    EXPECT_TRUE(found == values[1]);
+    // A replacement under a name of another type is refused and changes nothing.
+    ASSERT_EQ(message.AddInt32("number", 5), B_OK);
+    EXPECT_EQ(Field::Replace(message, "number", values[0]),
+              Field::kType == B_INT32_TYPE ? B_OK : B_BAD_TYPE);
+
+    // Removing the middle value moves the last one down.
+    ASSERT_EQ(message.RemoveData("field", 1), B_OK);
+    int32 count = 0;
+    ASSERT_EQ(message.GetInfo("field", NULL, &count), B_OK);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(Field::Find(message, "field", 0, &found), B_OK);
+    EXPECT_TRUE(found == values[2]);
+    ASSERT_EQ(Field::Find(message, "field", 1, &found), B_OK);
+    EXPECT_TRUE(found == values[2]);
+    EXPECT_EQ(Field::Find(message, "field", 2, &found), B_BAD_INDEX);
+    EXPECT_EQ(message.RemoveData("field", 2), B_BAD_INDEX);
+    EXPECT_EQ(message.RemoveData("field", -1), B_BAD_INDEX);
+    // The name goes with its last value.
+    ASSERT_EQ(message.RemoveData("field", 0), B_OK);
+    ASSERT_EQ(message.RemoveData("field", 0), B_OK);
+    EXPECT_EQ(message.GetInfo("field", NULL, NULL), B_NAME_NOT_FOUND);
+    EXPECT_EQ(Field::FindFirst(message, "field", &found), B_NAME_NOT_FOUND);
+    EXPECT_EQ(message.RemoveData("field", 0), B_NAME_NOT_FOUND);
+}
+
+// Three names: two of int32 ("a" with two values, "c"), one string ("b"), added a, b, c.
+class MessageNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(message.AddInt32("a", 1), B_OK);
+        ASSERT_EQ(message.AddString("b", "x"), B_OK);
+        ASSERT_EQ(message.AddInt32("a", 2), B_OK);
+        ASSERT_EQ(message.AddInt32("c", 3), B_OK);
+    }
+    BMessage message{'name'};
+};
+
+TEST_F(MessageNames, GetInfoByTypeAndIndexWalksTheNamesOfThatTypeInOrder) {
+    struct Case {
+        type_code type;
+        int32 index;
+        status_t status;
+        const char* name;
+        type_code found;
+        int32 count;
+    };
+    const Case cases[] = {
+        {B_INT32_TYPE, 0, B_OK, "a", B_INT32_TYPE, 2},
+        {B_INT32_TYPE, 1, B_OK, "c", B_INT32_TYPE, 1},
+        {B_INT32_TYPE, 2, B_BAD_INDEX, NULL, 0, 0},
+        {B_INT32_TYPE, -1, B_BAD_INDEX, NULL, 0, 0},
+        {B_STRING_TYPE, 0, B_OK, "b", B_STRING_TYPE, 1},
+        {B_STRING_TYPE, 1, B_BAD_INDEX, NULL, 0, 0},
+        {B_ANY_TYPE, 0, B_OK, "a", B_INT32_TYPE, 2},
+        {B_ANY_TYPE, 1, B_OK, "b", B_STRING_TYPE, 1},
+        {B_ANY_TYPE, 2, B_OK, "c", B_INT32_TYPE, 1},
+        {B_ANY_TYPE, 3, B_BAD_INDEX, NULL, 0, 0},
+        {B_FLOAT_TYPE, 0, B_BAD_TYPE, NULL, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " index " << c.index);
+        char* name = NULL;
+        type_code type = 0;
+        int32 count = 0;
+        ASSERT_EQ(message.GetInfo(c.type, c.index, &name, &type, &count), c.status);
+        if (c.status != B_OK)
+            continue;
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(type, c.found);
+        EXPECT_EQ(count, c.count);
+    }
+    EXPECT_EQ(message.CountNames(B_INT32_TYPE), 2);
+    EXPECT_EQ(message.CountNames(B_STRING_TYPE), 1);
+    EXPECT_EQ(message.CountNames(B_ANY_TYPE), 3);
+    EXPECT_EQ(message.CountNames(B_FLOAT_TYPE), 0);
+}
+
+TEST_F(MessageNames, HasDataRemoveNameAndMakeEmpty) {
+    EXPECT_TRUE(message.HasData("a", B_INT32_TYPE));
+    EXPECT_TRUE(message.HasData("a", B_INT32_TYPE, 1));
+    EXPECT_TRUE(message.HasData("a", B_ANY_TYPE, 1));
+    EXPECT_FALSE(message.HasData("a", B_INT32_TYPE, 2));
+    EXPECT_FALSE(message.HasData("a", B_STRING_TYPE));
+    EXPECT_FALSE(message.HasData("z", B_ANY_TYPE));
+    EXPECT_FALSE(message.IsEmpty());
+
+    EXPECT_EQ(message.RemoveName("a"), B_OK);
+    EXPECT_EQ(message.RemoveName("a"), B_NAME_NOT_FOUND);
+    EXPECT_EQ(message.RemoveName(NULL), B_BAD_VALUE);
+    EXPECT_FALSE(message.HasData("a", B_ANY_TYPE));
+    EXPECT_EQ(message.GetInt32("c", -1), 3);
+    EXPECT_EQ(message.CountNames(B_ANY_TYPE), 2);
+
+    EXPECT_EQ(message.MakeEmpty(), B_OK);
+    EXPECT_TRUE(message.IsEmpty());
+    EXPECT_EQ(message.CountNames(B_ANY_TYPE), 0);
+    EXPECT_EQ(message.what, static_cast<uint32>('name'));
+    // An emptied message takes fields again.
+    EXPECT_EQ(message.AddString("a", "now a string"), B_OK);
+    EXPECT_STREQ(message.GetString("a"), "now a string");
+    EXPECT_TRUE(BMessage().IsEmpty());
+}
+
+TEST(MessageArguments, MissingArgumentsAndMismatchedSizesAreRefused) {
+    BMessage message('args');
+    int32 value = 0;
+    const void* data = NULL;
+    ssize_t size = 0;
+    EXPECT_EQ(message.AddInt32(NULL, 1), B_BAD_VALUE);
+    EXPECT_EQ(message.AddString("s", static_cast<const char*>(NULL)), B_BAD_VALUE);
+    EXPECT_EQ(message.AddData("raw", B_RAW_TYPE, NULL, 4), B_BAD_VALUE);
+    EXPECT_EQ(message.AddData("any", B_ANY_TYPE, "x", 1), B_BAD_VALUE);
+    EXPECT_TRUE(message.IsEmpty());
+
+    ASSERT_EQ(message.AddInt32("n", 1), B_OK);
+    EXPECT_EQ(message.FindInt32("n", static_cast<int32*>(NULL)), B_BAD_VALUE);
+    EXPECT_EQ(message.FindData("n", B_INT32_TYPE, NULL, &size), B_BAD_VALUE);
+    EXPECT_EQ(message.FindInt32(NULL, &value), B_NAME_NOT_FOUND);
+    EXPECT_EQ(message.ReplaceString("n", static_cast<const char*>(NULL)), B_BAD_VALUE);
+
+    // A field of fixed size takes no value of another size, added or replaced.
+    ASSERT_EQ(message.AddData("fixed", B_RAW_TYPE, "abcd", 4, true), B_OK);
+    EXPECT_EQ(message.AddData("fixed", B_RAW_TYPE, "ab", 2, true), B_BAD_VALUE);
+    EXPECT_EQ(message.ReplaceData("fixed", B_RAW_TYPE, "ab", 2), B_BAD_VALUE);
+    ASSERT_EQ(message.FindData("fixed", B_RAW_TYPE, &data, &size), B_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(memcmp(data, "abcd", 4), 0);
+    // One of variable size does.
+    ASSERT_EQ(message.AddData("var", B_RAW_TYPE, "abcd", 4, false), B_OK);
+    ASSERT_EQ(message.AddData("var", B_RAW_TYPE, "xy", 2, false), B_OK);
+    ASSERT_EQ(message.ReplaceData("var", B_RAW_TYPE, 1, "longer", 6), B_OK);
+    ASSERT_EQ(message.FindData("var", B_RAW_TYPE, 1, &data, &size), B_OK);
+    EXPECT_EQ(size, 6);
+    EXPECT_EQ(memcmp(data, "longer", 6), 0);
+    EXPECT_EQ(message.ReplaceData("var", B_RAW_TYPE, 2, "z", 1), B_BAD_INDEX);
+    EXPECT_EQ(message.ReplaceData("var", B_INT32_TYPE, 0, "z", 1), B_BAD_TYPE);
+    EXPECT_EQ(message.ReplaceData("none", B_RAW_TYPE, 0, "z", 1), B_NAME_NOT_FOUND);
+    // The defaults of the convenience readers.
+    EXPECT_EQ(message.GetInt32("none", -7), -7);
+    EXPECT_EQ(message.GetInt64("n", 9), 9); // of another type
+    EXPECT_STREQ(message.GetString("none", "dflt"), "dflt");
+    EXPECT_TRUE(message.GetBool("none", true));
+    EXPECT_EQ(message.GetPointer("none", &value), &value);
+}
+
+TEST(MessageCode, WhatIsKeptAndSystemCodesStartWithAnUnderscore) {
+    BMessage message('abcd');
+    EXPECT_EQ(message.what, static_cast<uint32>('abcd'));
+    EXPECT_FALSE(message.IsSystem());
+    EXPECT_FALSE(message.WasDelivered());
+    message.what = '_ABC';
+    EXPECT_TRUE(message.IsSystem());
+    EXPECT_EQ(BMessage().what, 0u);
 }
 
 TEST(MessageData, RawValuesOfDifferentSizesAreCopiedAndFoundByIndex) {

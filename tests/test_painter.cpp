@@ -228,6 +228,131 @@ TEST(Colours, ReplaceThePixelsWithoutBlending) {
     }
 }
 
+// Patterns and drawing modes over a green canvas, high colour blue ('#'), low red ('r'):
+// a pattern's set bits take the high colour, its clear bits the low colour in B_OP_COPY
+// and nothing in B_OP_OVER; B_OP_ERASE paints the set bits in the low colour, B_OP_INVERT
+// inverts what is under them. The pattern keeps its place on the grid, wherever a shape
+// starts.
+struct ModeCase {
+    const char* what;
+    drawing_mode mode;
+    std::function<void(BView*)> draw;
+    Picture want;
+};
+
+TEST(PatternsAndModes, SetTheHighBitsAndTheLowBitsByTheMode) {
+    const pattern kHalves = {{0xf0, 0x0f, 0xf0, 0x0f, 0xf0, 0x0f, 0xf0, 0x0f}};
+    const pattern kRows = {{0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00}};
+    const BRect all(0, 0, 7, 1);
+    const ModeCase cases[] = {
+        {"solid high",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(all, B_SOLID_HIGH); },
+         {"########", "########"}},
+        {"solid low",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(all, B_SOLID_LOW); },
+         {"rrrrrrrr", "rrrrrrrr"}},
+        {"mixed",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(all, B_MIXED_COLORS); },
+         {"#r#r#r#r", "r#r#r#r#"}},
+        {"a pattern of halves",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(all, kHalves); },
+         {"####rrrr", "rrrr####"}},
+        {"a pattern of rows",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(all, kRows); },
+         {"########", "rrrrrrrr"}},
+        {"the pattern stays on the grid",
+         B_OP_COPY,
+         [&](BView* v) { v->FillRect(BRect(1, 0, 4, 1), kHalves); },
+         {"g###rggg", "grrr#ggg"}},
+        {"a line",
+         B_OP_COPY,
+         [&](BView* v) { v->StrokeLine(BPoint(0, 1), BPoint(7, 1), B_MIXED_COLORS); },
+         {"gggggggg", "r#r#r#r#"}},
+        {"lines from the pen, which moves to each end",
+         B_OP_COPY,
+         [&](BView* v) {
+             v->MovePenTo(1, 0);
+             v->StrokeLine(BPoint(3, 0));
+             v->StrokeLine(BPoint(3, 1), B_SOLID_LOW);
+             v->MovePenBy(2, 0);
+             v->StrokeLine(BPoint(7, 1));
+         },
+         {"g##rgggg", "gggrg###"}},
+        {"a rectangle's edges",
+         B_OP_COPY,
+         [&](BView* v) { v->StrokeRect(all, kHalves); },
+         {"####rrrr", "rrrr####"}},
+        {"an ellipse",
+         B_OP_COPY,
+         [&](BView* v) { v->FillEllipse(BPoint(3, 0), 0, 0, B_SOLID_LOW); },
+         {"gggrgggg", "gggggggg"}},
+        {"over: solid high",
+         B_OP_OVER,
+         [&](BView* v) { v->FillRect(all); },
+         {"########", "########"}},
+        {"over: solid low draws nothing",
+         B_OP_OVER,
+         [&](BView* v) { v->FillRect(all, B_SOLID_LOW); },
+         {"gggggggg", "gggggggg"}},
+        {"over: mixed",
+         B_OP_OVER,
+         [&](BView* v) { v->FillRect(all, B_MIXED_COLORS); },
+         {"#g#g#g#g", "g#g#g#g#"}},
+        {"over: a line",
+         B_OP_OVER,
+         [&](BView* v) { v->StrokeLine(BPoint(0, 0), BPoint(7, 0), kHalves); },
+         {"####gggg", "gggggggg"}},
+        {"over: a rectangle's edges",
+         B_OP_OVER,
+         [&](BView* v) { v->StrokeRect(all, kHalves); },
+         {"####gggg", "gggg####"}},
+        {"erase: set bits in the low colour",
+         B_OP_ERASE,
+         [&](BView* v) { v->FillRect(all, B_MIXED_COLORS); },
+         {"rgrgrgrg", "grgrgrgr"}},
+        {"erase: solid high",
+         B_OP_ERASE,
+         [&](BView* v) { v->FillRect(BRect(2, 1, 5, 1)); },
+         {"gggggggg", "ggrrrrgg"}},
+        {"invert: green becomes magenta",
+         B_OP_INVERT,
+         [&](BView* v) { v->FillRect(all, kHalves); },
+         {"mmmmgggg", "ggggmmmm"}},
+        {"invert twice: back as it was",
+         B_OP_INVERT,
+         [&](BView* v) {
+             v->FillRect(all);
+             v->StrokeLine(BPoint(0, 0), BPoint(3, 0));
+         },
+         {"ggggmmmm", "mmmmmmmm"}},
+    };
+    const std::map<uint32, char> legend = {
+        {RgbOf(kBlue), '#'}, {RgbOf(kRed), 'r'}, {RgbOf(kGreen), 'g'}, {RgbOf(kPurple), 'm'}};
+    for (color_space space : kSpaces) {
+        for (const ModeCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            Canvas canvas(8, 2, space);
+            canvas.Draw([&](BView* v) {
+                v->SetHighColor(kGreen);
+                v->FillRect(v->Bounds());
+                v->SetHighColor(kBlue);
+                v->SetLowColor(kRed);
+                v->SetDrawingMode(c.mode);
+                c.draw(v);
+                v->SetDrawingMode(B_OP_COPY);
+            });
+            Picture got = canvas.Render(legend);
+            EXPECT_EQ(got, c.want)
+                << (space == B_CMAP8 ? "B_CMAP8" : "B_RGB32") << SideBySide(c.want, got);
+        }
+    }
+}
+
 // A clipped shape sets exactly the pixels of the unclipped one that fall inside. The
 // reference is a bitmap large enough that most shapes fit whole, holding the small one as
 // a window at an offset.

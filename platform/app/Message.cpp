@@ -168,6 +168,9 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
         return B_BAD_TYPE;
     if (index < 0 || index >= static_cast<int32>(field->items.size()))
         return B_BAD_INDEX;
+    // A field of fixed size keeps one size for all its values, as AddData insists.
+    if (field->fixedSize && field->items[index].size() != static_cast<size_t>(numBytes))
+        return B_BAD_VALUE;
     const uint8* bytes = static_cast<const uint8*>(data);
     field->items[index].assign(bytes, bytes + numBytes);
     return B_OK;
@@ -333,6 +336,12 @@ status_t BMessage::FindColor(const char* name, int32 index, rgb_color* color) co
 status_t BMessage::ReplaceBool(const char* name, bool value) {
     return _Replace(name, B_BOOL_TYPE, value);
 }
+status_t BMessage::ReplaceInt8(const char* name, int8 value) {
+    return _Replace(name, B_INT8_TYPE, value);
+}
+status_t BMessage::ReplaceInt16(const char* name, int16 value) {
+    return _Replace(name, B_INT16_TYPE, value);
+}
 status_t BMessage::ReplaceInt32(const char* name, int32 value) {
     return _Replace(name, B_INT32_TYPE, value);
 }
@@ -342,6 +351,9 @@ status_t BMessage::ReplaceInt64(const char* name, int64 value) {
 status_t BMessage::ReplaceFloat(const char* name, float value) {
     return _Replace(name, B_FLOAT_TYPE, value);
 }
+status_t BMessage::ReplaceDouble(const char* name, double value) {
+    return _Replace(name, B_DOUBLE_TYPE, value);
+}
 status_t BMessage::ReplacePointer(const char* name, const void* pointer) {
     return _Replace(name, B_POINTER_TYPE, pointer);
 }
@@ -350,8 +362,17 @@ status_t BMessage::ReplaceString(const char* name, const char* string) {
         return B_BAD_VALUE;
     return ReplaceData(name, B_STRING_TYPE, 0, string, static_cast<ssize_t>(strlen(string) + 1));
 }
+status_t BMessage::ReplaceString(const char* name, const BString& string) {
+    return ReplaceData(name, B_STRING_TYPE, 0, string.String(), string.Length() + 1);
+}
 status_t BMessage::ReplacePoint(const char* name, BPoint point) {
     return _Replace(name, B_POINT_TYPE, point);
+}
+status_t BMessage::ReplaceRect(const char* name, BRect rect) {
+    return _Replace(name, B_RECT_TYPE, rect);
+}
+status_t BMessage::ReplaceColor(const char* name, rgb_color color) {
+    return _Replace(name, B_RGB_COLOR_TYPE, color);
 }
 
 bool BMessage::GetBool(const char* name, bool defaultValue) const {

@@ -86,13 +86,20 @@ public:
     status_t FindColor(const char* name, rgb_color* color) const;
     status_t FindColor(const char* name, int32 index, rgb_color* color) const;
 
+    // Each replaces the first value of the name.
     status_t ReplaceBool(const char* name, bool value);
+    status_t ReplaceInt8(const char* name, int8 value);
+    status_t ReplaceInt16(const char* name, int16 value);
     status_t ReplaceInt32(const char* name, int32 value);
     status_t ReplaceInt64(const char* name, int64 value);
     status_t ReplaceFloat(const char* name, float value);
+    status_t ReplaceDouble(const char* name, double value);
     status_t ReplacePointer(const char* name, const void* pointer);
     status_t ReplaceString(const char* name, const char* string);
+    status_t ReplaceString(const char* name, const BString& string);
     status_t ReplacePoint(const char* name, BPoint point);
+    status_t ReplaceRect(const char* name, BRect rect);
+    status_t ReplaceColor(const char* name, rgb_color color);
 
     // Convenience readers that answer a default when the field is missing.
     bool GetBool(const char* name, bool defaultValue = false) const;

@@ -37,6 +37,14 @@ public:
         right = p.x;
         bottom = p.y;
     }
+    void SetLeftBottom(BPoint p) {
+        left = p.x;
+        bottom = p.y;
+    }
+    void SetRightTop(BPoint p) {
+        right = p.x;
+        top = p.y;
+    }
 
     float Width() const { return right - left; }
     float Height() const { return bottom - top; }
@@ -48,12 +56,22 @@ public:
     bool Contains(BRect r) const;
     bool Intersects(BRect r) const;
 
+    // The three forms: By changes this rectangle and answers it, Self the same, Copy
+    // leaves it and answers a changed copy.
     BRect& InsetBy(float dx, float dy);
+    BRect& InsetBy(BPoint delta) { return InsetBy(delta.x, delta.y); }
+    BRect& InsetBySelf(float dx, float dy) { return InsetBy(dx, dy); }
+    BRect& InsetBySelf(BPoint delta) { return InsetBy(delta.x, delta.y); }
     BRect& OffsetBy(float dx, float dy);
     BRect& OffsetBy(BPoint delta) { return OffsetBy(delta.x, delta.y); }
+    BRect& OffsetBySelf(float dx, float dy) { return OffsetBy(dx, dy); }
+    BRect& OffsetBySelf(BPoint delta) { return OffsetBy(delta.x, delta.y); }
     BRect& OffsetTo(float x, float y);
     BRect& OffsetTo(BPoint p) { return OffsetTo(p.x, p.y); }
+    BRect& OffsetToSelf(float x, float y) { return OffsetTo(x, y); }
+    BRect& OffsetToSelf(BPoint p) { return OffsetTo(p.x, p.y); }
     BRect InsetByCopy(float dx, float dy) const;
+    BRect InsetByCopy(BPoint delta) const { return InsetByCopy(delta.x, delta.y); }
     BRect OffsetByCopy(float dx, float dy) const;
     BRect OffsetByCopy(BPoint delta) const { return OffsetByCopy(delta.x, delta.y); }
     BRect OffsetToCopy(float x, float y) const;

@@ -13,6 +13,29 @@ static const size_t kFoldLimit = 8;
 // As many recent changes as there are places drawn at once (heads), with room to spare.
 static const size_t kMergeReach = 8;
 
+// Rows start on 4-byte boundaries; 0 for a space the kit does not know.
+static int32 bytes_per_row(color_space space, int32 width) {
+    switch (space) {
+    case B_CMAP8:
+    case B_GRAY8:
+        // Always padded past the width, so that code stepping by the width instead of the
+        // stride shows at once.
+        return (width + 8) & ~7;
+    case B_GRAY1:
+        return (width + 31) / 32 * 4;
+    case B_RGB15:
+    case B_RGB16:
+        return (width * 2 + 3) & ~3;
+    case B_RGB24:
+        return (width * 3 + 3) & ~3;
+    case B_RGB32:
+    case B_RGBA32:
+        return width * 4;
+    default:
+        return 0;
+    }
+}
+
 BitmapState::BitmapState(BRect bounds_, color_space space, bool acceptsViews_)
     : bounds(bounds_), acceptsViews(acceptsViews_) {
     int32 width = bounds.IsValid() ? bounds.IntegerWidth() + 1 : 0;
@@ -20,13 +43,7 @@ BitmapState::BitmapState(BRect bounds_, color_space space, bool acceptsViews_)
     surface.space = space;
     surface.width = width;
     surface.height = height;
-    if (space == B_CMAP8 || space == B_GRAY8) {
-        // Rows are always padded past the width, so code that steps by the width
-        // instead of the stride shows at once.
-        surface.bytesPerRow = (width + 8) & ~7;
-    } else {
-        surface.bytesPerRow = width * 4;
-    }
+    surface.bytesPerRow = bytes_per_row(space, width);
     uint8 fill = space == B_CMAP8 ? ColorMap::kWhiteIndex : 0;
     storage.assign(static_cast<size_t>(surface.bytesPerRow) * height, fill);
     surface.bits = storage.empty() ? NULL : storage.data();

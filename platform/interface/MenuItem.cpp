@@ -31,6 +31,9 @@ BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
 }
 
 BMenuItem::~BMenuItem() {
+    // An item deleted while in a menu leaves it, rather than leave it a dangling pointer.
+    if (fMenu != NULL)
+        fMenu->RemoveItem(this);
     if (fSubmenu != NULL) {
         fSubmenu->RemoveSelf();
         delete fSubmenu;

@@ -31,20 +31,41 @@ bool Painter::_Solid() const {
     return true;
 }
 
-uint32 Painter::_ValueAt(int32 x, int32 y) const {
-    uint8 row = fPattern.data[y & 7];
-    return (row & (0x80 >> (x & 7))) != 0 ? fHigh : fLow;
+void Painter::_Put(uint8* row, int32 x, int32 y) {
+    bool high = (fPattern.data[y & 7] & (0x80 >> (x & 7))) != 0;
+    bool onePixel = fTarget.BytesPerPixel() == 1;
+    uint32 value;
+    switch (fMode) {
+    case B_OP_OVER:
+        if (!high)
+            return;
+        value = fHigh;
+        break;
+    case B_OP_ERASE:
+        if (!high)
+            return;
+        value = fLow;
+        break;
+    case B_OP_INVERT:
+        if (!high)
+            return;
+        value = onePixel ? system_colors()->inversion_map[row[x]]
+                         : reinterpret_cast<uint32*>(row)[x] ^ 0x00ffffff;
+        break;
+    default:
+        value = high ? fHigh : fLow;
+        break;
+    }
+    if (onePixel)
+        row[x] = static_cast<uint8>(value);
+    else
+        reinterpret_cast<uint32*>(row)[x] = value;
 }
 
 void Painter::_Plot(int32 x, int32 y) {
     if (!fClip.Contains(x, y))
         return;
-    uint32 value = _ValueAt(x, y);
-    uint8* row = fTarget.Row(y);
-    if (fTarget.BytesPerPixel() == 1)
-        row[x] = static_cast<uint8>(value);
-    else
-        reinterpret_cast<uint32*>(row)[x] = value;
+    _Put(fTarget.Row(y), x, y);
     fTouched = fTouched.Union(IntRect(x, y, x, y));
 }
 
@@ -58,18 +79,17 @@ void Painter::_Span(int32 x0, int32 x1, int32 y) {
     if (x0 > x1)
         return;
     uint8* row = fTarget.Row(y);
-    bool solid = _Solid();
-    if (fTarget.BytesPerPixel() == 1) {
-        if (solid) {
-            memset(row + x0, static_cast<int>(fHigh), static_cast<size_t>(x1 - x0) + 1);
-        } else {
-            for (int32 x = x0; x <= x1; x++)
-                row[x] = static_cast<uint8>(_ValueAt(x, y));
-        }
-    } else {
+    // A solid pattern that copies or lays over is one colour throughout.
+    bool oneColour = _Solid() && (fMode == B_OP_COPY || fMode == B_OP_OVER);
+    if (oneColour && fTarget.BytesPerPixel() == 1) {
+        memset(row + x0, static_cast<int>(fHigh), static_cast<size_t>(x1 - x0) + 1);
+    } else if (oneColour) {
         uint32* pixels = reinterpret_cast<uint32*>(row);
         for (int32 x = x0; x <= x1; x++)
-            pixels[x] = solid ? fHigh : _ValueAt(x, y);
+            pixels[x] = fHigh;
+    } else {
+        for (int32 x = x0; x <= x1; x++)
+            _Put(row, x, y);
     }
     fTouched = fTouched.Union(IntRect(x0, y, x1, y));
 }
@@ -107,7 +127,6 @@ void Painter::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1) {
     int64 iLast = step > 0 ? hi - a0 : a0 - lo;
     iFirst = std::max<int64>(iFirst, 0);
     iLast = std::min<int64>(iLast, n);
-    bool onePixel = fTarget.BytesPerPixel() == 1;
     IntRect touched;
     for (int64 i = iFirst; i <= iLast; i++) {
         int64 minor = b0 + floor_div(2 * i * dMinor + n, 2 * n);
@@ -116,12 +135,7 @@ void Painter::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1) {
         int32 major = static_cast<int32>(a0 + i * step);
         int32 x = xMajor ? major : static_cast<int32>(minor);
         int32 y = xMajor ? static_cast<int32>(minor) : major;
-        uint32 value = _ValueAt(x, y);
-        uint8* row = fTarget.Row(y);
-        if (onePixel)
-            row[x] = static_cast<uint8>(value);
-        else
-            reinterpret_cast<uint32*>(row)[x] = value;
+        _Put(fTarget.Row(y), x, y);
         touched = touched.Union(IntRect(x, y, x, y));
     }
     fTouched = fTouched.Union(touched);

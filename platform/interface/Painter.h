@@ -20,6 +20,11 @@ public:
 
     void SetColors(rgb_color high, rgb_color low);
     void SetPattern(const pattern& p) { fPattern = p; }
+    // How a shape's pixels meet the target: B_OP_COPY sets the pattern's high bits to the
+    // high colour and its low bits to the low colour; B_OP_OVER sets only the high bits,
+    // B_OP_ERASE sets them to the low colour, B_OP_INVERT inverts what is under them. The
+    // other modes draw as B_OP_COPY. Text and bitmaps are drawn as they are.
+    void SetMode(drawing_mode mode) { fMode = mode; }
 
     // Both end points are drawn.
     void StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1);
@@ -54,13 +59,15 @@ private:
     void _Plot(int32 x, int32 y);
     void _Span(int32 x0, int32 x1, int32 y);
     bool _Solid() const;
-    uint32 _ValueAt(int32 x, int32 y) const;
+    // Draws the shape's pixel (x, y) into its row by the pattern and the mode.
+    void _Put(uint8* row, int32 x, int32 y);
 
     Surface fTarget;
     IntRect fClip;
     IntRect fTouched;           // the area being drawn
     std::vector<IntRect> fDone; // the areas drawn before it
     pattern fPattern;
+    drawing_mode fMode = B_OP_COPY;
     uint32 fHigh = 0;
     uint32 fLow = 0;
 };

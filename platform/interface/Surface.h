@@ -19,6 +19,12 @@ struct Surface {
     IntRect Bounds() const { return IntRect(0, 0, width - 1, height - 1); }
     uint8* Row(int32 y) const { return bits + static_cast<ptrdiff_t>(y) * bytesPerRow; }
     int32 BytesPerPixel() const { return space == B_CMAP8 || space == B_GRAY8 ? 1 : 4; }
+    // The spaces the rasteriser draws into and copies from; pixels of the others are only
+    // held, for their owner to read and write.
+    bool Drawable() const {
+        return bits != NULL &&
+               (space == B_CMAP8 || space == B_GRAY8 || space == B_RGB32 || space == B_RGBA32);
+    }
 };
 
 } // namespace BPrivate

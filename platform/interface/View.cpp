@@ -369,7 +369,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
         // Copies of bitmaps recorded before this drawing land under it.
         core->FlushCopies();
         surface = core->TheSurface();
-    } else if (fBitmap != NULL) {
+    } else if (fBitmap != NULL && fBitmap->fState->surface.Drawable()) {
         surface = fBitmap->fState->surface;
     } else {
         return;
@@ -380,6 +380,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
     Painter painter(surface, _Clip(core));
     painter.SetColors(fHighColor, fLowColor);
     painter.SetPattern(p);
+    painter.SetMode(fDrawingMode);
     draw(painter, origin);
     if (core == NULL) {
         painter.VisitTouched([&](IntRect area) { fBitmap->fState->Changed(area); });
@@ -391,6 +392,7 @@ template <typename Primitive> void BView::_Paint(const pattern& p, Primitive dra
         Painter below(*under, _Clip(core));
         below.SetColors(fHighColor, fLowColor);
         below.SetPattern(p);
+        below.SetMode(fDrawingMode);
         draw(below, origin);
     }
 }
@@ -505,7 +507,7 @@ void BView::DrawBitmap(const BBitmap* bitmap) {
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
-    if (bitmap == NULL || bitmap->Bits() == NULL)
+    if (bitmap == NULL || !bitmap->fState->surface.Drawable())
         return;
     BPrivate::BitmapState* source = bitmap->fState;
     if (fWindow == NULL) {

@@ -96,7 +96,7 @@ BString& BString::SetTo(const char* string, int32 maxLength) {
 }
 
 BString& BString::SetTo(char c, int32 count) {
-    fLength = 0;
+    _Assign("", 0);
     return Append(c, count);
 }
 
