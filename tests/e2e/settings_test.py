@@ -138,8 +138,12 @@ class SettingsTest(unittest.TestCase):
         entered = session.shot("entered")
         for row, (name, keys) in enumerate(ROSTER):
             below = (row + 1) % 4
-            self.assertTrue(region(shot, *entry_rect(shot, row))
-                            == region(entered, *entry_rect(entered, below)),
+            # From each entry's frame on, as wide as the narrower short of its right frame:
+            # the labels before them may differ.
+            was, now = entry_rect(shot, row), entry_rect(entered, below)
+            width = min(was[2] - was[0], now[2] - now[0]) - 4
+            self.assertTrue(region(shot, was[0], was[1], was[0] + width, was[3])
+                            == region(entered, now[0], now[1], now[0] + width, now[3]),
                             "row %d shows %s's name in %s and %s"
                             % (row, name, shot.path, entered.path))
             for column, key in enumerate(keys):
