@@ -530,6 +530,134 @@ TEST(EventTranslator, MouseMessagesCarryWhereButtonsAndClicks) {
     }
 }
 
+// Each of SDL's modifiers as the kit's mask, exactly: on a key's press and release and on
+// the mouse messages after it.
+TEST(EventTranslator, ModifiersGiveTheKitsMaskSideBySide) {
+    struct Case {
+        const char* what;
+        uint16 mod;
+        uint32 mask;
+    };
+    const Case cases[] = {
+        {"none", KMOD_NONE, 0},
+        {"left Shift", KMOD_LSHIFT, B_SHIFT_KEY | B_LEFT_SHIFT_KEY},
+        {"right Shift", KMOD_RSHIFT, B_SHIFT_KEY | B_RIGHT_SHIFT_KEY},
+        {"both Shifts", KMOD_LSHIFT | KMOD_RSHIFT,
+         B_SHIFT_KEY | B_LEFT_SHIFT_KEY | B_RIGHT_SHIFT_KEY},
+        {"left Ctrl", KMOD_LCTRL, B_CONTROL_KEY | B_COMMAND_KEY | B_LEFT_CONTROL_KEY},
+        {"right Ctrl", KMOD_RCTRL, B_CONTROL_KEY | B_COMMAND_KEY | B_RIGHT_CONTROL_KEY},
+        {"left Alt", KMOD_LALT, B_COMMAND_KEY | B_LEFT_COMMAND_KEY},
+        {"right Alt", KMOD_RALT, B_OPTION_KEY | B_RIGHT_OPTION_KEY},
+        {"mode switch (AltGr)", KMOD_MODE, B_OPTION_KEY | B_RIGHT_OPTION_KEY},
+        {"Caps Lock", KMOD_CAPS, B_CAPS_LOCK},
+        {"Num Lock", KMOD_NUM, B_NUM_LOCK},
+        {"Shift with Caps and Num Lock", KMOD_RSHIFT | KMOD_CAPS | KMOD_NUM,
+         B_SHIFT_KEY | B_RIGHT_SHIFT_KEY | B_CAPS_LOCK | B_NUM_LOCK},
+        {"AltGr reported as Ctrl and right Alt", KMOD_LCTRL | KMOD_RALT,
+         B_CONTROL_KEY | B_COMMAND_KEY | B_LEFT_CONTROL_KEY | B_OPTION_KEY | B_RIGHT_OPTION_KEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputState state;
+        std::vector<InputMessage> down = translate_event(Key(SDLK_TAB, c.mod), state);
+        std::vector<InputMessage> up = translate_event(Key(SDLK_TAB, c.mod, SDL_KEYUP), state);
+        std::vector<InputMessage> moved = translate_event(Motion(1, 1), state);
+        ASSERT_EQ(down.size(), 1u);
+        ASSERT_EQ(up.size(), 1u);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(static_cast<uint32>(Int(down[0], "modifiers")), c.mask);
+        EXPECT_EQ(static_cast<uint32>(Int(up[0], "modifiers")), c.mask);
+        EXPECT_EQ(static_cast<uint32>(Int(moved[0], "modifiers")), c.mask);
+        EXPECT_EQ(BPrivate::kit_modifiers(c.mod), c.mask);
+    }
+}
+
+// A special key held down: its repeats are marked and its release gives its code, whatever
+// the modifiers at the release.
+TEST(EventTranslator, ASpecialKeysRepeatsAndReleaseKeepItsCode) {
+    for (const SpecialKey& k : kSpecialKeys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.sym));
+        InputState state;
+        std::vector<InputMessage> out;
+        for (const SDL_Event& event : {Key(k.sym), Key(k.sym, KMOD_NONE, SDL_KEYDOWN, 1),
+                                       Key(k.sym, KMOD_LSHIFT, SDL_KEYUP)}) {
+            std::vector<InputMessage> step = translate_event(event, state);
+            out.insert(out.end(), step.begin(), step.end());
+        }
+        ASSERT_EQ(out.size(), 3u);
+        const uint32 whats[] = {B_KEY_DOWN, B_KEY_DOWN, B_KEY_UP};
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(out[i].message.what, whats[i]) << i;
+            EXPECT_EQ(Bytes(out[i]), std::string(1, k.code)) << i;
+            EXPECT_EQ(out[i].message.HasData("be:key_repeat", B_INT32_TYPE), i == 1) << i;
+        }
+    }
+}
+
+// The wheel: SDL's up is the kit's negative y, each axis on its own, to the window the
+// wheel turned over.
+TEST(EventTranslator, TheWheelGivesItsDeltasToItsWindow) {
+    struct Case {
+        Sint32 x, y;
+        float deltaX, deltaY;
+    };
+    const Case cases[] = {{0, 1, 0, -1}, {0, -1, 0, 1},  {0, -3, 0, 3},
+                          {1, 0, 1, 0},  {-2, 0, -2, 0}, {1, 1, 1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "wheel " << c.x << "," << c.y);
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = 9;
+        event.wheel.x = c.x;
+        event.wheel.y = c.y;
+        InputState state;
+        std::vector<InputMessage> out = translate_event(event, state);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message.what, static_cast<uint32>(B_MOUSE_WHEEL_CHANGED));
+        EXPECT_EQ(out[0].windowId, 9u);
+        float x = 99, y = 99;
+        ASSERT_EQ(out[0].message.FindFloat("be:wheel_delta_x", &x), B_OK);
+        ASSERT_EQ(out[0].message.FindFloat("be:wheel_delta_y", &y), B_OK);
+        EXPECT_EQ(x, c.deltaX);
+        EXPECT_EQ(y, c.deltaY);
+    }
+}
+
+// On a dense screen the mouse's pixels become the windows' units, rounded down: a point
+// just left of or above a window is outside it, never at its edge.
+TEST(EventTranslator, TheMouseIsInWindowUnitsRoundedDown) {
+    struct Case {
+        int32 scale;
+        int x, y;
+        BPoint where;
+    };
+    const Case cases[] = {
+        {1, 5, 7, BPoint(5, 7)},
+        {2, 5, 7, BPoint(2, 3)},
+        {2, 4, 6, BPoint(2, 3)},
+        {2, -1, -1, BPoint(-1, -1)},
+        {2, -2, 0, BPoint(-1, 0)},
+        {3, -4, 8, BPoint(-2, 2)},
+        {0, 5, 7, BPoint(5, 7)},
+        {2, INT32_MIN, INT32_MAX,
+         BPoint(static_cast<float>(INT32_MIN / 2), static_cast<float>(INT32_MAX / 2))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.x << "," << c.y);
+        for (const SDL_Event& event :
+             {Motion(c.x, c.y), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.x, c.y),
+              Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.x, c.y)}) {
+            InputState state;
+            state.scale = c.scale;
+            std::vector<InputMessage> out = translate_event(event, state);
+            ASSERT_EQ(out.size(), 1u);
+            BPoint where;
+            ASSERT_EQ(out[0].message.FindPoint("where", &where), B_OK);
+            EXPECT_EQ(where, c.where) << "event " << event.type;
+        }
+    }
+}
+
 TEST(EventTranslator, WindowEventsGoToTheirWindowAndQuitToTheApplication) {
     InputState state;
     std::vector<InputMessage> out = translate_event(WindowEvent(SDL_WINDOWEVENT_CLOSE, 3), state);
@@ -578,6 +706,52 @@ TEST(EventTranslator, AChangeOfFocusForgetsHeldButtonsAndModifiers) {
         EXPECT_EQ(Int(moved[0], "modifiers") & B_COMMAND_KEY, 0);
         // Ctrl no longer counts as held, so typed text is kept.
         EXPECT_EQ(Typed({Text("k")}, state), std::vector<std::string>{"k"});
+    }
+}
+
+// Across a change of focus: a press still waiting for its text goes to the window it was
+// made in, before the focus message of another; a key held over the change, whose press
+// went to the window that lost the focus, gives no release to the one that has it now; text
+// after the change belongs to no key.
+TEST(EventTranslator, AChangeOfFocusFlushesThePendingPressAndForgetsHeldKeys) {
+    InputState state;
+    state.keyText = LayoutText;
+    auto in = [](SDL_Event event, uint32 window) {
+        event.key.windowID = window; // every event's windowID is in the same place
+        return event;
+    };
+    struct Step {
+        SDL_Event event;
+        std::vector<std::pair<uint32, std::string>> got; // window, then what and bytes
+    };
+    const Step steps[] = {
+        {in(Key(SDLK_a, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_A), 7), {}},
+        {in(Text("a"), 7), {{7, "down:a"}}},
+        {in(Key(0x131, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_I), 7), {}},
+        {in(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), 7), {{7, "down:\xc4\xb1"}, {7, "focus:0"}}},
+        {in(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), 9), {{9, "focus:1"}}},
+        {in(Key(SDLK_a, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_A), 9), {}},
+        {in(Key(0x131, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_I), 9), {}},
+        {in(Text("b"), 9), {{9, "down:b key 0"}}},
+        {in(Key(SDLK_c, KMOD_NONE, SDL_KEYDOWN, 0, SDL_SCANCODE_C), 9), {}},
+        {in(Text("c"), 9), {{9, "down:c"}}},
+        {in(Key(SDLK_c, KMOD_NONE, SDL_KEYUP, 0, SDL_SCANCODE_C), 9), {{9, "up:c"}}},
+    };
+    for (size_t n = 0; n < sizeof(steps) / sizeof(steps[0]); n++) {
+        SCOPED_TRACE(testing::Message() << "step " << n);
+        std::vector<std::pair<uint32, std::string>> got;
+        for (const InputMessage& m : translate_event(steps[n].event, state)) {
+            std::string what =
+                m.message.what == B_KEY_DOWN ? "down:" + Bytes(m)
+                : m.message.what == B_KEY_UP ? "up:" + Bytes(m)
+                : m.message.what == B_WINDOW_ACTIVATED
+                    ? std::string("focus:") + (m.message.GetBool("active", false) ? "1" : "0")
+                    : "other";
+            if (m.message.what == B_KEY_DOWN && Int(m, "key") == 0)
+                what += " key 0";
+            got.push_back({m.windowId, what});
+        }
+        EXPECT_EQ(got, steps[n].got);
     }
 }
 

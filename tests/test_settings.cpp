@@ -493,6 +493,7 @@ TEST_F(SettingsTest, AKeyNameShowsItsDescenderWhole) {
 }
 
 TEST_F(SettingsTest, TheFirstOpeningShowsTheDefaultRoster) {
+    const char* names[4] = {"Tolbraith", "Vexhal", "Dremik", "Quornelby"};
     const char keys[4][5] = {"jlki", "adsw", "vnbg", "4658"};
     std::vector<std::vector<int32>> expected;
     for (int row = 0; row < 4; row++) {
@@ -503,7 +504,7 @@ TEST_F(SettingsTest, TheFirstOpeningShowsTheDefaultRoster) {
     EXPECT_FALSE(Hidden());
     w->Lock();
     for (int row = 0; row < 4; row++) {
-        EXPECT_STREQ(Field(row)->Text(), Game.person[row].name.String());
+        EXPECT_STREQ(Field(row)->Text(), names[row]);
         EXPECT_EQ(Human(row)->Value(), row == 0 ? 1 : 0);
         for (int column = 0; column < 4; column++)
             EXPECT_EQ(Box(row, column)->store, keys[row][column]);

@@ -3,6 +3,7 @@
 // waits for the server and a large shared one always does, so the next frame may rewrite
 // its pixels at once.
 #include "display/x11/X11Presenter.h"
+#include "support/PrivateX11Server.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include <X11/Xutil.h>
 
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,55 +32,34 @@ using BPrivate::X11Presenter;
 
 namespace {
 
-const int kWidth = 320, kHeight = 240;
-
-// An Xvfb of its own, on a display number it picks itself; -displayfd reports the number
-// once the server takes connections.
-class PrivateServer {
-public:
-    explicit PrivateServer(bool shared) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        fPid = fork();
-        if (fPid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            std::vector<const char*> args = {"Xvfb", "-nolisten",  "tcp",        "-screen",
-                                             "0",    "640x480x24", "-displayfd", fd.c_str()};
-            if (!shared) {
-                args.push_back("-extension");
-                args.push_back("MIT-SHM");
-            }
-            args.push_back(NULL);
-            execvp("Xvfb", const_cast<char* const*>(args.data()));
-            _exit(127);
+// A socket that writes grudgingly, in turn: a few bytes, nothing but an interruption, a
+// few bytes, nothing for want of room. Or, with `failAfter` set, one that takes a few bytes
+// a write and fails from that write on; it sends none of them, since the program it runs in
+// shares the connection with the test.
+struct HostileSocket {
+    static std::atomic<int> writes;
+    static int failAfter;
+    static int failure;
+    static ssize_t Send(int socket, const void* bytes, size_t size, int flags) {
+        int n = writes++;
+        if (failAfter >= 0) {
+            if (n < failAfter)
+                return static_cast<ssize_t>(std::min<size_t>(size, 3));
+            errno = failure;
+            return -1;
         }
-        close(fds[1]);
-        char number[16] = "";
-        ssize_t got = 0, n;
-        while (got < 15 && (n = read(fds[0], number + got, 15 - got)) > 0) {
-            got += n;
-            if (number[got - 1] == '\n')
-                break;
+        if (n % 4 == 1 || n % 4 == 3) {
+            errno = n % 4 == 1 ? EINTR : EAGAIN;
+            return -1;
         }
-        close(fds[0]);
-        if (got > 0 && number[got - 1] == '\n')
-            fName = ":" + std::string(number, static_cast<size_t>(got - 1));
+        return send(socket, bytes, std::min<size_t>(size, 1 + static_cast<size_t>(n % 7)), flags);
     }
-    ~PrivateServer() {
-        if (fPid > 0) {
-            kill(fPid, SIGTERM);
-            waitpid(fPid, NULL, 0);
-        }
-    }
-    // Empty when the server did not start.
-    const std::string& Name() const { return fName; }
-
-private:
-    pid_t fPid = -1;
-    std::string fName;
 };
+std::atomic<int> HostileSocket::writes{0};
+int HostileSocket::failAfter = -1;
+int HostileSocket::failure = 0;
+
+const int kWidth = 320, kHeight = 240;
 
 // The truth: a picture the frames draw into, as a window publishes it.
 struct Truth {
@@ -97,7 +79,7 @@ struct Truth {
 class PresenterTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        fServer.reset(new PrivateServer(GetParam()));
+        fServer.reset(new PrivateX11Server(GetParam()));
         ASSERT_FALSE(fServer->Name().empty()) << "Xvfb did not start";
         setenv("DISPLAY", fServer->Name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -131,6 +113,7 @@ protected:
         fPresenter->Sync();
     }
     void TearDown() override {
+        BPrivate::x11_socket_send = send;
         fPresenter.reset();
         if (fReader != NULL)
             XCloseDisplay(fReader);
@@ -194,7 +177,7 @@ protected:
         return whileHeld;
     }
 
-    std::unique_ptr<PrivateServer> fServer;
+    std::unique_ptr<PrivateX11Server> fServer;
     SDL_Window* fWindow = NULL;
     ::Window fXWindow = 0;
     ::Display* fReader = NULL;
@@ -231,6 +214,54 @@ TEST_P(PresenterTest, ASmallUpdateNeverWaitsForTheServer) {
     fTruth.Fill(dot, 0x0000ff, false);
     EXPECT_TRUE(SentWhileHeld({dot}, std::chrono::seconds(10), [] {}));
     EXPECT_EQ(Mismatches(fTruth.pixels), "");
+}
+
+// Small updates written to the socket a few bytes at a time, between interruptions and a
+// full socket, still reach the screen whole and in order.
+TEST_P(PresenterTest, ShortInterruptedAndRefusedWritesLoseNoPixel) {
+    HostileSocket::writes = 0;
+    HostileSocket::failAfter = -1;
+    BPrivate::x11_socket_send = HostileSocket::Send;
+    for (int frame = 0; frame < 40; frame++) {
+        IntRect dot(5 * frame, 3 + frame % 5, 5 * frame + 3, 4 + frame % 5);
+        fTruth.Fill(dot, 0x0010ff + static_cast<uint32>(frame) * 0x050300, false);
+        // The same pixels again, in another colour: the later write must win.
+        if (frame % 10 == 9) {
+            Frame({dot});
+            fTruth.Fill(dot, 0x00ff00, false);
+        }
+        Frame({dot});
+    }
+    ASSERT_GT(HostileSocket::writes, 40) << "the small updates took another road to the server";
+    BPrivate::x11_socket_send = send;
+    EXPECT_EQ(Mismatches(fTruth.pixels), "");
+}
+
+// A write that fails, at once or after part of a frame went out, ends the program with the
+// lost display's line: nothing may write to the connection after it.
+TEST_P(PresenterTest, AFailedWriteEndsTheProgramWithTheLostDisplaysLine) {
+    struct Case {
+        const char* what;
+        int failAfter;
+        int failure;
+    };
+    const Case cases[] = {
+        {"reset at once", 0, ECONNRESET},
+        {"broken after some bytes", 2, EPIPE},
+        {"no memory for it", 4, ENOMEM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileSocket::writes = 0;
+        HostileSocket::failAfter = c.failAfter;
+        HostileSocket::failure = c.failure;
+        BPrivate::x11_socket_send = HostileSocket::Send;
+        const IntRect dot(1, 1, 40, 2);
+        fTruth.Fill(dot, 0xff0000, false);
+        EXPECT_EXIT(Frame({dot}), ::testing::ExitedWithCode(1),
+                    "^varnok: lost the connection to the display: it closed\n$");
+        BPrivate::x11_socket_send = send;
+    }
 }
 
 // What a window's own thread may send without waiting: small updates, until the server has

@@ -21,6 +21,8 @@ PROGRAM = SHOTS_ROOT = None
 SETTINGS = (100, 100)  # the settings window's content, on the screen
 BOX_X = (250, 290, 330, 370)  # key boxes, content coordinates; 30 by 20
 DONE = (SETTINGS[0] + 200, SETTINGS[1] + 195)
+# Each player's default name and keys (left, right, middle, jump), row by row.
+ROSTER = [("Tolbraith", "jlki"), ("Vexhal", "adsw"), ("Dremik", "vnbg"), ("Quornelby", "4658")]
 
 
 def region(shot, left, top, right, bottom):
@@ -43,6 +45,14 @@ def field_rect(row):
     return SETTINGS[0] + 10, top, SETTINGS[0] + 200, top + 20
 
 
+def entry_rect(shot, row):
+    """The part of a row's name field that holds the name: its label left out, from the
+    entry's frame, the first thing on the field's top line."""
+    left, top, right, bottom = field_rect(row)
+    frame = next(x for x in range(left, right) if shot.pixel(x, top) != shot.pixel(left, top))
+    return frame, top, right, bottom
+
+
 def all_black(shot, rect):
     return all(p == BLACK for p in region(shot, *rect))
 
@@ -61,9 +71,9 @@ def shows_a_key(shot, rect):
 
 
 def type_name(session, keys, row=0):
-    """Types keys into a player's name field, replacing the name, and returns what the field
+    """Types keys into a row's name field, replacing the name, and returns what the field
     shows once they are all handled: Tab, last, moves the focus (and the caret) on to the
-    Human box, whose focus mark shows."""
+    row's Human box, whose focus mark shows."""
     field, human = field_rect(row), human_rect(row)
     before = region(session.shot(), *human)
     session.click_screen(field[0] + 150, field[1] + 10)
@@ -74,6 +84,14 @@ def type_name(session, keys, row=0):
     wait_for(lambda: region(session.shot(), *human) != before,
              "the focus to move on from the name field")
     return region(session.shot(), *field)
+
+
+def capture_key(session, rect, key):
+    """Clicks a key box and presses a key, and waits for the box to show it."""
+    session.click_screen(rect[0] + 15, rect[1] + 10)
+    wait_for(lambda: all_black(session.shot(), rect), "a clicked key box to turn black")
+    session.key(key)
+    wait_for(lambda: not all_black(session.shot(), rect), "the key box to take the key")
 
 
 class SettingsTest(unittest.TestCase):
@@ -109,6 +127,30 @@ class SettingsTest(unittest.TestCase):
         humans = [region(shot, *human_rect(r)) for r in range(4)]
         self.assertTrue(humans[0] != humans[1] and humans[1] == humans[2] == humans[3],
                         "only player 0's Human box is ticked in " + shot.path)
+
+        # What each player's defaults draw, drawn by the program itself: every player's
+        # name and keys entered one row further down must look like the row they came from.
+        for row, (name, keys) in enumerate(ROSTER):
+            below = (row + 1) % 4
+            for column, key in enumerate(keys):
+                capture_key(session, box_rect(below, column), key)
+            type_name(session, list(name), below)
+        entered = session.shot("entered")
+        for row, (name, keys) in enumerate(ROSTER):
+            below = (row + 1) % 4
+            # From each entry's frame on, as wide as the narrower short of its right frame:
+            # the labels before them may differ.
+            was, now = entry_rect(shot, row), entry_rect(entered, below)
+            width = min(was[2] - was[0], now[2] - now[0]) - 4
+            self.assertTrue(region(shot, was[0], was[1], was[0] + width, was[3])
+                            == region(entered, now[0], now[1], now[0] + width, now[3]),
+                            "row %d shows %s's name in %s and %s"
+                            % (row, name, shot.path, entered.path))
+            for column, key in enumerate(keys):
+                self.assertTrue(region(shot, *box_rect(row, column))
+                                == region(entered, *box_rect(below, column)),
+                                "row %d, key box %d shows %s in %s and %s"
+                                % (row, column, key, shot.path, entered.path))
         self.done(session)
 
     def test_a_double_click_on_done_leaves_new_set_working(self):

@@ -124,6 +124,75 @@ TEST(BrowserInputTest, EachPressGivesWhatItTypesOrItsCode) {
     }
 }
 
+// Every special key's code and every key's place (the USB usage, the number the desktop's
+// SDL gives as its scancode), on the press and on its release; the function keys are told
+// apart by their places alone.
+TEST(BrowserInputTest, EachKeyGivesItsCodeAndItsPlaceOnPressAndRelease) {
+    struct Case {
+        const char* key;
+        const char* code;
+        uint32 modifiers;
+        const char* bytes;
+        int32 place;
+        uint32 mask;
+    };
+    const uint32 shift = B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+    const Case cases[] = {
+        {"Backspace", "Backspace", 0, "\x08", 42, 0},
+        {"Tab", "Tab", 0, "\x09", 43, 0},
+        {"Enter", "Enter", 0, "\x0a", 40, 0},
+        {"Enter", "NumpadEnter", BPrivate::kBrowserNumLock, "\x0a", 88, B_NUM_LOCK},
+        {"Escape", "Escape", 0, "\x1b", 41, 0},
+        {"ArrowLeft", "ArrowLeft", 0, "\x1c", 80, 0},
+        {"ArrowRight", "ArrowRight", 0, "\x1d", 79, 0},
+        {"ArrowUp", "ArrowUp", 0, "\x1e", 82, 0},
+        {"ArrowDown", "ArrowDown", kShift, "\x1f", 81, shift},
+        {" ", "Space", 0, " ", 44, 0},
+        {"Delete", "Delete", 0, "\x7f", 76, 0},
+        {"Home", "Home", 0, "\x01", 74, 0},
+        {"End", "End", 0, "\x04", 77, 0},
+        {"PageUp", "PageUp", 0, "\x0b", 75, 0},
+        {"PageDown", "PageDown", 0, "\x0c", 78, 0},
+        {"F1", "F1", 0, "\x10", 58, 0},
+        {"F12", "F12", 0, "\x10", 69, 0},
+        {"F13", "F13", 0, "\x10", 104, 0},
+        {"F24", "F24", 0, "\x10", 115, 0},
+        {"a", "KeyA", 0, "a", 4, 0},
+        {"Z", "KeyZ", kCaps, "Z", 29, B_CAPS_LOCK},
+        {"1", "Digit1", 0, "1", 30, 0},
+        {"0", "Digit0", 0, "0", 39, 0},
+        {"1", "Numpad1", BPrivate::kBrowserNumLock, "1", 89, B_NUM_LOCK},
+        {"0", "Numpad0", BPrivate::kBrowserNumLock, "0", 98, B_NUM_LOCK},
+        {"/", "NumpadDivide", 0, "/", 84, 0},
+        {"-", "Minus", 0, "-", 45, 0},
+        {"/", "Slash", 0, "/", 56, 0},
+        {"<", "IntlBackslash", 0, "<", 100, 0},
+        {"\xc3\xa4", "Quote", 0, "\xc3\xa4", 52, 0},
+        {"\xf0\x9f\x98\x80", "", 0, "\xf0\x9f\x98\x80", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + c.code);
+        BrowserInputState state;
+        std::vector<BrowserMessage> out =
+            translate_browser_event(Key(c.key, c.code, c.modifiers), state);
+        std::vector<BrowserMessage> up =
+            translate_browser_event(Up(c.key, c.code, c.modifiers), state);
+        out.insert(out.end(), up.begin(), up.end());
+        ASSERT_EQ(out.size(), 2u);
+        const uint32 whats[] = {B_KEY_DOWN, B_KEY_UP};
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(out[i].window, kWindow);
+            EXPECT_EQ(out[i].message.what, whats[i]);
+            EXPECT_EQ(Bytes(out[i]), c.bytes);
+            EXPECT_EQ(out[i].message.GetInt32("key", -1), c.place);
+            if (c.bytes[1] == 0) {
+                EXPECT_EQ(out[i].message.GetInt32("raw_char", -1), static_cast<uint8>(c.bytes[0]));
+            }
+            EXPECT_EQ(Modifiers(out[i]), static_cast<int32>(c.mask));
+        }
+    }
+}
+
 TEST(BrowserInputTest, ReleasesCarryTheBytesOfTheirPress) {
     BrowserInputState state;
     translate_browser_event(Key("a", "KeyA"), state);

@@ -191,6 +191,63 @@ TEST(Win32KeyTable, EveryLayoutsSequenceGivesOneMessagePerCharacter) {
     }
 }
 
+// Every special key: its code, at once, on its press and its release, with its scan code
+// as its number (the extended keys' with their prefix); the character Windows sends after
+// some of them is no second press.
+TEST(Win32KeyTable, EverySpecialKeyGivesItsCodeOnPressAndRelease) {
+    struct Case {
+        const char* what;
+        uint64 vk;
+        uint32 scan;
+        bool extended;
+        char16_t character; // what WM_CHAR brings after the press, 0 for none
+        char code;
+    };
+    const Case cases[] = {
+        {"Backspace", VK_BACK, 0x0e, false, 8, 8},
+        {"Tab", VK_TAB, 0x0f, false, 9, 9},
+        {"Enter", VK_RETURN, 0x1c, false, '\r', 10},
+        {"the keypad's Enter", VK_RETURN, 0x1c, true, '\r', 10},
+        {"Escape", VK_ESCAPE, 0x01, false, 27, 27},
+        {"left", VK_LEFT, 0x4b, true, 0, 28},
+        {"right", VK_RIGHT, 0x4d, true, 0, 29},
+        {"up", VK_UP, 0x48, true, 0, 30},
+        {"down", VK_DOWN, 0x50, true, 0, 31},
+        {"space", VK_SPACE, 0x39, false, ' ', 32},
+        {"Delete", VK_DELETE, 0x53, true, 0, 127},
+        {"Home", VK_HOME, 0x47, true, 0, 1},
+        {"End", VK_END, 0x4f, true, 0, 4},
+        {"Page Up", VK_PRIOR, 0x49, true, 0, 11},
+        {"Page Down", VK_NEXT, 0x51, true, 0, 12},
+        {"F1", VK_F1, 0x3b, false, 0, 0x10},
+        {"F12", VK_F12, 0x58, false, 0, 0x10},
+        {"F24", VK_F24, 0x76, false, 0, 0x10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32InputState state;
+        std::vector<Win32Event> events = {Key(WM_KEYDOWN, c.vk, c.scan, "", false, c.extended)};
+        if (c.character != 0)
+            events.push_back(Char(c.character, c.scan));
+        events.push_back(Key(WM_KEYUP, c.vk, c.scan, "", false, c.extended));
+        std::vector<Win32Message> out;
+        for (const Win32Event& event : events) {
+            for (Win32Message& message : BPrivate::translate_win32_event(event, state))
+                out.push_back(message);
+        }
+        ASSERT_EQ(out.size(), 2u);
+        const uint32 whats[] = {B_KEY_DOWN, B_KEY_UP};
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(out[i].window, kWindow);
+            EXPECT_EQ(out[i].message.what, whats[i]);
+            EXPECT_EQ(std::string(out[i].message.GetString("bytes", "")), std::string(1, c.code));
+            EXPECT_EQ(out[i].message.GetInt32("raw_char", -1), c.code);
+            EXPECT_EQ(out[i].message.GetInt32("key", -1),
+                      static_cast<int32>(c.extended ? 0xe000 | c.scan : c.scan));
+        }
+    }
+}
+
 BPoint Where(const BMessage& message) {
     BPoint where(-99, -99);
     message.FindPoint("where", &where);

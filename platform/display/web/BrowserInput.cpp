@@ -80,17 +80,39 @@ int32 key_number(const std::string& code) {
         return 4 + (code[3] - 'A');
     if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9')
         return code[5] == '0' ? 39 : 30 + (code[5] - '1');
+    if (code.size() == 7 && code.compare(0, 6, "Numpad") == 0 && code[6] >= '0' && code[6] <= '9')
+        return code[6] == '0' ? 98 : 89 + (code[6] - '1');
+    // The function keys are told apart only by their places: their code is one for all.
+    if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F' && code[1] >= '1' &&
+        code[1] <= '9') {
+        int number = atoi(code.c_str() + 1);
+        if (number >= 1 && number <= 12)
+            return 57 + number;
+        if (number >= 13 && number <= 24)
+            return 91 + number;
+    }
     static const struct {
         const char* code;
         int32 number;
     } kPlaces[] = {
-        {"Enter", 40},        {"Escape", 41},      {"Backspace", 42},      {"Tab", 43},
-        {"Space", 44},        {"Minus", 45},       {"Equal", 46},          {"BracketLeft", 47},
-        {"BracketRight", 48}, {"Backslash", 49},   {"Semicolon", 51},      {"Quote", 52},
-        {"Backquote", 53},    {"Comma", 54},       {"Period", 55},         {"Slash", 56},
-        {"Home", 74},         {"PageUp", 75},      {"Delete", 76},         {"End", 77},
-        {"PageDown", 78},     {"ArrowRight", 79},  {"ArrowLeft", 80},      {"ArrowDown", 81},
-        {"ArrowUp", 82},      {"NumpadEnter", 88}, {"IntlBackslash", 100},
+        {"Enter", 40},          {"Escape", 41},
+        {"Backspace", 42},      {"Tab", 43},
+        {"Space", 44},          {"Minus", 45},
+        {"Equal", 46},          {"BracketLeft", 47},
+        {"BracketRight", 48},   {"Backslash", 49},
+        {"Semicolon", 51},      {"Quote", 52},
+        {"Backquote", 53},      {"Comma", 54},
+        {"Period", 55},         {"Slash", 56},
+        {"CapsLock", 57},       {"Insert", 73},
+        {"Home", 74},           {"PageUp", 75},
+        {"Delete", 76},         {"End", 77},
+        {"PageDown", 78},       {"ArrowRight", 79},
+        {"ArrowLeft", 80},      {"ArrowDown", 81},
+        {"ArrowUp", 82},        {"NumLock", 83},
+        {"NumpadDivide", 84},   {"NumpadMultiply", 85},
+        {"NumpadSubtract", 86}, {"NumpadAdd", 87},
+        {"NumpadEnter", 88},    {"NumpadDecimal", 99},
+        {"IntlBackslash", 100},
     };
     for (const auto& entry : kPlaces) {
         if (code == entry.code)

@@ -58,11 +58,13 @@ static const long kSharedBytes = 64 * 1024;
 // What the kernel counts a write as, besides its bytes, at most.
 static const long kPerWrite = 4096;
 
+ssize_t (*x11_socket_send)(int, const void*, size_t, int) = send;
+
 // Writes all of `bytes`, waiting for room only if the socket has none. A server that has
 // gone or stopped reading ends the program: nothing else may ever write to the connection.
 static void write_all(int socket, const uint8_t* bytes, size_t size) {
     while (size > 0) {
-        ssize_t wrote = send(socket, bytes, size, MSG_NOSIGNAL);
+        ssize_t wrote = x11_socket_send(socket, bytes, size, MSG_NOSIGNAL);
         if (wrote > 0) {
             bytes += wrote;
             size -= static_cast<size_t>(wrote);

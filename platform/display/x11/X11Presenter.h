@@ -17,7 +17,13 @@
 #include <memory>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace BPrivate {
+
+// What small updates are written to the connection's socket with: send(2) in the program,
+// the one place where a write that falls short, is interrupted or fails can be brought about.
+extern ssize_t (*x11_socket_send)(int socket, const void* bytes, size_t size, int flags);
 
 class X11Presenter {
 public:

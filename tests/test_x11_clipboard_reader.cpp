@@ -1,0 +1,162 @@
+// The desktop clipboard's text read on a private X server, with the test as the other
+// programs: an owner whose answer comes after another program took the clipboard, owners
+// that refuse or never answer, and the owner after them.
+#include "app/SystemClipboard.h"
+#include "interface/Display.h"
+#include "display/x11/X11ClipboardReader.h"
+#include "support/KitTest.h"
+#include "support/PrivateX11Server.h"
+
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's macros (None, Bool) would break its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using BPrivate::SystemClipboard;
+using BPrivate::X11ClipboardReader;
+
+namespace {
+
+// Another program on the server: a connection and a window of its own, which may take the
+// clipboard and answers the requests for it as the test says.
+class Owner {
+public:
+    explicit Owner(const std::string& display) {
+        fDisplay = XOpenDisplay(display.c_str());
+        if (fDisplay == NULL)
+            return;
+        fWindow = XCreateSimpleWindow(fDisplay, DefaultRootWindow(fDisplay), 0, 0, 1, 1, 0, 0, 0);
+        fClipboard = XInternAtom(fDisplay, "CLIPBOARD", False);
+        fUtf8 = XInternAtom(fDisplay, "UTF8_STRING", False);
+    }
+    ~Owner() {
+        if (fDisplay != NULL)
+            XCloseDisplay(fDisplay);
+    }
+    bool Connected() const { return fDisplay != NULL; }
+
+    void Take() {
+        XSetSelectionOwner(fDisplay, fClipboard, fWindow, CurrentTime);
+        XSync(fDisplay, False);
+    }
+    // Waits for the next request for the clipboard's text; false when none came.
+    bool AwaitRequest(XSelectionRequestEvent* request) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
+            while (XPending(fDisplay) > 0) {
+                XEvent event;
+                XNextEvent(fDisplay, &event);
+                if (event.type == SelectionRequest && event.xselectionrequest.target == fUtf8) {
+                    *request = event.xselectionrequest;
+                    return true;
+                }
+            }
+            pollfd fd{ConnectionNumber(fDisplay), POLLIN, 0};
+            poll(&fd, 1, 100);
+        }
+        return false;
+    }
+    // Hands over `text`, or refuses the request when it is NULL.
+    void Answer(const XSelectionRequestEvent& request, const char* text) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = text != NULL ? request.property : None;
+        if (text != NULL)
+            XChangeProperty(fDisplay, request.requestor, request.property, fUtf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(text),
+                            static_cast<int>(strlen(text)));
+        XSendEvent(fDisplay, request.requestor, False, 0, &reply);
+        XSync(fDisplay, False);
+    }
+    // Takes the clipboard and hands `text` to the next request.
+    bool Serve(const char* text) {
+        Take();
+        XSelectionRequestEvent request;
+        if (!AwaitRequest(&request))
+            return false;
+        Answer(request, text);
+        return true;
+    }
+
+private:
+    ::Display* fDisplay = NULL;
+    ::Window fWindow = 0;
+    Atom fClipboard = 0;
+    Atom fUtf8 = 0;
+};
+
+class ClipboardReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fServer.reset(new PrivateX11Server(true));
+        ASSERT_FALSE(fServer->Name().empty()) << "Xvfb did not start";
+        SystemClipboard::ForDisplay().SetFromDesktop("");
+        fReader = X11ClipboardReader::Start(fServer->Name().c_str(), SystemClipboard::ForDisplay());
+        ASSERT_NE(fReader, nullptr);
+        fFirst.reset(new Owner(fServer->Name()));
+        fSecond.reset(new Owner(fServer->Name()));
+        ASSERT_TRUE(fFirst->Connected() && fSecond->Connected());
+    }
+    void TearDown() override {
+        fReader.reset();
+        fFirst.reset();
+        fSecond.reset();
+        fServer.reset();
+    }
+    bool Shows(const std::string& text) {
+        return WaitFor([&] { return SystemClipboard::Text() == text; });
+    }
+
+    std::unique_ptr<PrivateX11Server> fServer;
+    std::unique_ptr<X11ClipboardReader> fReader;
+    std::unique_ptr<Owner> fFirst, fSecond;
+};
+
+// The first owner answers only once a second program has taken the clipboard: what it
+// hands over is no longer the clipboard's, and the second program's text is what stays.
+TEST_F(ClipboardReaderTest, AReadThatRacesANewOwnerEndsWithTheNewOwnersText) {
+    fFirst->Take();
+    XSelectionRequestEvent request;
+    ASSERT_TRUE(fFirst->AwaitRequest(&request));
+    fSecond->Take();
+    fFirst->Answer(request, "stale, from the first owner");
+    XSelectionRequestEvent again;
+    ASSERT_TRUE(fSecond->AwaitRequest(&again)) << "the new owner was never asked";
+    fSecond->Answer(again, "fresh, from the second owner");
+    EXPECT_TRUE(Shows("fresh, from the second owner")) << SystemClipboard::Text();
+}
+
+// An owner that refuses, or never answers, leaves the reader as it was: the next owner's
+// text comes as it would have.
+TEST_F(ClipboardReaderTest, AFailedReadHoldsUpNoLaterOne) {
+    struct Case {
+        const char* what;
+        bool answers;
+    };
+    const Case cases[] = {{"an owner that refuses", true}, {"an owner that never answers", false}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fFirst->Take();
+        XSelectionRequestEvent request;
+        ASSERT_TRUE(fFirst->AwaitRequest(&request));
+        if (c.answers)
+            fFirst->Answer(request, NULL);
+        std::string text = "the next owner's text " + std::to_string(round++);
+        ASSERT_TRUE(fSecond->Serve(text.c_str())) << "the next owner was never asked";
+        EXPECT_TRUE(Shows(text)) << SystemClipboard::Text();
+    }
+}
+
+} // namespace
