@@ -77,4 +77,28 @@ TEST(PulseClock, NoIntervalStopsThePulses) {
     }
 }
 
+// The pace the user chose bounds the pulses a window gets, woken every 100 us for a second:
+// a game's 1000 us gives at most the pace's pulses, a window asking for less gets its own
+// rate, and no interval still stops them.
+TEST(PulseClock, ThePaceBoundsThePulsesASecond) {
+    struct Case {
+        bigtime_t asked;
+        int32 pace;
+        int pulses;
+    };
+    const Case cases[] = {
+        {1000, 0, 1000},   {1000, 1000, 1000}, {1000, 250, 250},  {1000, 10, 10},
+        {10000, 250, 100}, {0, 250, 0},        {500, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        PulseClock clock;
+        clock.SetInterval(c.asked, 0, c.pace > 0 ? 1000000 / c.pace : 0);
+        int pulses = 0;
+        for (bigtime_t now = 100; now <= 1000000; now += 100)
+            pulses += PulsesAt(clock, now);
+        EXPECT_EQ(pulses, c.pulses) << c.asked << " us at a pace of " << c.pace;
+        EXPECT_EQ(clock.Interval(), c.asked > 0 ? c.asked : 0) << "the rate asked is kept";
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "../interface/WindowCore.h"
 #include "AppCore.h"
+#include "KitOptions.h"
 #include "SignalWatcher.h"
 
 using BPrivate::AppCore;
@@ -21,6 +22,8 @@ BApplication::BApplication(const char* signature, status_t* error) : BLooper(sig
 }
 
 void BApplication::_Init(const char* signature, status_t* error) {
+    // Before the display opens: --help and a wrong option open nothing.
+    BPrivate::apply_kit_options();
     fAppCore = new AppCore(this, signature);
     _SetCore(fAppCore);
     fInitStatus = be_app == NULL ? B_OK : B_ERROR;

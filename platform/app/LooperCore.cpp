@@ -1,6 +1,7 @@
 #include "LooperCore.h"
 
 #include "PreciseWaits.h"
+#include "PulsePace.h"
 #include "TestSwitches.h"
 
 #include <algorithm>
@@ -138,7 +139,7 @@ void LooperCore::SetPulseInterval(bigtime_t interval) {
     bool takeBack;
     {
         ShortLock guard(fWakeMutex);
-        fPulse.SetInterval(interval, system_time());
+        fPulse.SetInterval(interval, system_time(), PulsePace::ShortestInterval());
         // Stopped pulses stop at once: the one already queued is taken back, after the
         // wake mutex, since the queue has a mutex of its own. One being queued now is taken
         // back by the looper's thread.

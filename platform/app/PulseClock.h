@@ -12,25 +12,28 @@ class PulseClock {
 public:
     static const int32 kCatchUpCap = 4;
 
-    // An interval of 0 or less stops the pulses.
-    void SetInterval(bigtime_t interval, bigtime_t now) {
+    // An interval of 0 or less stops the pulses. Pulses come no closer than `shortest` (the
+    // pace the user chose), whatever the interval asked; Interval() stays what was asked.
+    void SetInterval(bigtime_t interval, bigtime_t now, bigtime_t shortest = 0) {
         fInterval = interval > 0 ? interval : 0;
-        fDeadline = now + fInterval;
+        fStep = fInterval > 0 && shortest > fInterval ? shortest : fInterval;
+        fDeadline = now + fStep;
     }
     bigtime_t Interval() const { return fInterval; }
-    bool Running() const { return fInterval > 0; }
+    bool Running() const { return fStep > 0; }
     bigtime_t Deadline() const { return fDeadline; }
     bool Due(bigtime_t now) const { return Running() && now >= fDeadline; }
 
     // A pulse goes out at `now`: moves on to the next deadline.
     void Fire(bigtime_t now) {
-        fDeadline += fInterval;
-        if (now - fDeadline >= kCatchUpCap * fInterval)
-            fDeadline = now + fInterval;
+        fDeadline += fStep;
+        if (now - fDeadline >= kCatchUpCap * fStep)
+            fDeadline = now + fStep;
     }
 
 private:
     bigtime_t fInterval = 0;
+    bigtime_t fStep = 0;
     bigtime_t fDeadline = 0;
 };
 

@@ -30,6 +30,11 @@ struct WindowSpec {
     rgb_color background = {216, 216, 216, 255};
 };
 
+// The pace the user chose on a display of its own (the page's choice): at most that many
+// pulses a second reach a window, 10 to 1000; 0 for as many as it asks. False, and nothing
+// changed, for a number outside those.
+bool set_pulse_pace(int32 pulsesPerSecond);
+
 // The kit's side of the seam, called on the thread that waits for events. Windows are
 // named by the kit's ids; 0 names none. Neither side calls the other with a short mutex
 // held.

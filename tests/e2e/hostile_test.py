@@ -165,6 +165,32 @@ class NoDisplay(Case):
                 self.assertIn("DISPLAY", own[0])
 
 
+class CommandLine(Case):
+    """The kit's options: --help lists them and exits 0, a wrong pace is one line and exit 2,
+    before any display is tried; an argument that is not the kit's is left to the program,
+    which goes on to look for its display."""
+
+    CASES = [
+        (["--help"], 0, "--pace=N"),
+        (["--pace=abc"], 2, "varnok: --pace takes a whole number of pulses a second"),
+        (["--pace", "5000"], 2, "varnok: --pace takes a whole number of pulses a second"),
+        (["--fullscreen"], 1, "varnok: cannot open the display"),
+    ]
+
+    def test_options_are_listed_and_a_wrong_one_is_one_line(self):
+        for arguments, want, text in self.CASES:
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([PROGRAM] + arguments, env=environment(),
+                                        cwd=self.scratch, stdin=subprocess.DEVNULL,
+                                        capture_output=True, text=True, timeout=DEADLINE)
+                self.assertEqual(result.returncode, want, result.stderr)
+                lines = (result.stdout if want == 0 else result.stderr).splitlines()
+                self.assertTrue(any(text in line for line in lines), lines)
+                if want == 2:
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertEqual(result.stdout, "")
+
+
 def cookie_file(path):
     """An authority file with one cookie, in Xauthority's layout; a server given it lets in
     only the clients that have the cookie."""

@@ -115,9 +115,9 @@ def region(picture, left, top, right, bottom):
 class PageTest(unittest.TestCase):
     maxDiff = 2000
 
-    def start(self, script=None):
-        """A server and browser of the test's own, the page loaded (after `script`, run before
-        the page's own) and the game shown."""
+    def start(self, script=None, path=""):
+        """A server and browser of the test's own, the page loaded at `path` (after `script`,
+        run before the page's own) and the game shown."""
         self.shots = os.path.join(SHOTS_ROOT, self._testMethodName)
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
@@ -126,7 +126,7 @@ class PageTest(unittest.TestCase):
         self.addCleanup(self.keep_console, page)
         if script is not None:
             page.call("Page.addScriptToEvaluateOnNewDocument", source=script)
-        page.open()
+        page.open(path)
         wait_for(lambda: page.canvas(GAME), "the game's canvas")
         wait_for(lambda: self.idle(page.picture(GAME)), "the idle game window to be drawn")
         return page
@@ -336,6 +336,34 @@ class PageTest(unittest.TestCase):
         wiped = [(x, y) for y in range(418) for x in range(601)
                  if arena(first, x, y) != WHITE and arena(second, x, y) == WHITE]
         self.assertEqual(wiped[:10], [], "trails of the first game wiped by the second")
+
+    def test_a_slower_pace_plays_the_same_first_game_longer(self):
+        """The first game of a run is the same game at every pace; at 100 pulses a second it
+        lasts about ten times as long as at the game's own 1000. The pace chosen in the
+        address is shown in the page's choice and kept for the next visit."""
+        lasted = {}
+        for pace in (1000, 100):
+            page = self.start(path="?pace=%d" % pace)
+            self.assertEqual(page.evaluate("window.varnok.pace"), pace)
+            self.assertEqual(page.evaluate("document.getElementById('pace').value"), str(pace))
+            before = page.digest(GAME, VIEW_TOP)
+            page.key("n", "KeyN", ALT)
+            wait_for(lambda: page.digest(GAME, VIEW_TOP) != before, "the game to start")
+            began = last = time.monotonic()
+            seen = page.digest(GAME, VIEW_TOP)
+            # Over once the arena stays the same for two seconds.
+            while time.monotonic() - last < 2.0:
+                time.sleep(0.02)
+                now = page.digest(GAME, VIEW_TOP)
+                if now != seen:
+                    seen, last = now, time.monotonic()
+                self.assertLess(time.monotonic() - began, 60, "the game never ended")
+            lasted[pace] = last - began
+            self.shot(page, "pace-%d" % pace)
+            page.close()
+        self.assertGreaterEqual(lasted[100], 5 * lasted[1000],
+                                "the first game lasted %.2f s at 1000 and %.2f s at 100 a "
+                                "second" % (lasted[1000], lasted[100]))
 
     def test_settings_block_the_game_and_take_a_key(self):
         page = self.start()

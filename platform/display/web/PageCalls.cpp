@@ -36,6 +36,12 @@ const bool kWakerSet = (PageBridge::Get().SetWaker(&wake_page), true);
 
 extern "C" {
 
+// The pace the player chose on the page: at most that many pulses a second reach a window,
+// from its next pulse rate on; 0 for as many as it asks. Returns 0 for a number it refuses.
+EMSCRIPTEN_KEEPALIVE int web_set_pace(int pulsesPerSecond) {
+    return BPrivate::set_pulse_pace(pulsesPerSecond) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void web_key(int down, const char* key, const char* code, int modifiers,
                                   int repeat, int window) {
     BrowserEvent event;

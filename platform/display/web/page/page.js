@@ -37,7 +37,7 @@
   // `compositing` says which draws the pixels, "worker" or "page".
   const status = window.varnok = {
     firstFrame: null, exitStatus: null, ended: false, problem: null, scale: 1, unit: 1,
-    compositing: null,
+    compositing: null, pace: null,
     get frames() {
       return pageFrames + (compositor === null ? 0 : Atomics.load(compositor.frames, 0));
     },
@@ -569,7 +569,7 @@
   function touchScreen(coarse) {
     document.body.classList.toggle("touch", coarse);
     rescale();
-    help.innerHTML = coarse
+    document.getElementById("help-text").innerHTML = coarse
       ? "Tap <kbd>New Game</kbd> to start; <kbd>Left</kbd> and <kbd>Right</kbd> steer the " +
         "blue player; the close box ends the game."
       : "<kbd>Alt+N</kbd> starts a game; <kbd>j</kbd> turns the blue player left and " +
@@ -664,6 +664,54 @@
     }
   }
 
+  // The pace the player chose: in the address (?pace=N) first, else the one kept from an
+  // earlier visit, else the game's own. At most that many pulses a second reach a window,
+  // from the next game on; the game itself still asks for 1000.
+  const PACES = ["1000", "250", "100"];
+
+  function chosenPace() {
+    const asked = new URLSearchParams(location.search).get("pace");
+    if (PACES.includes(asked))
+      return asked;
+    try {
+      const kept = localStorage.getItem("varnok-pace");
+      if (PACES.includes(kept))
+        return kept;
+    } catch (error) {
+      // Storage may be off: the game's own pace, then.
+    }
+    return PACES[0];
+  }
+
+  function setPace(pace, keep) {
+    status.pace = Number(pace);
+    // 1000 is no bound at all: the window gets what it asks.
+    Module._web_set_pace(pace === PACES[0] ? 0 : Number(pace));
+    if (!keep)
+      return;
+    try {
+      localStorage.setItem("varnok-pace", pace);
+    } catch (error) {
+      // Kept in the address alone.
+    }
+    const address = new URL(location.href);
+    if (pace === PACES[0])
+      address.searchParams.delete("pace");
+    else
+      address.searchParams.set("pace", pace);
+    history.replaceState(history.state, "", address.href);
+  }
+
+  function paceChoice() {
+    const choice = document.getElementById("pace");
+    choice.value = chosenPace();
+    setPace(choice.value, false);
+    choice.addEventListener("change", () => {
+      setPace(choice.value, true);
+      choice.blur();  // the keys go back to the game
+    });
+  }
+
   function start() {
     sessionStorage.removeItem("varnok-isolating");
     window.Module = {
@@ -681,6 +729,7 @@
           // Registered once the page has fetched the program, whose copies it then keeps.
           serviceWorker();
           running = true;
+          paceChoice();
           listen();
           askFrame();
         });
