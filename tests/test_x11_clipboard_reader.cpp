@@ -2,8 +2,8 @@
 // programs: an owner whose answer comes after another program took the clipboard, owners
 // that refuse or never answer, and the owner after them.
 #include "app/SystemClipboard.h"
-#include "interface/Display.h"
 #include "display/x11/X11ClipboardReader.h"
+#include "interface/Display.h"
 #include "support/KitTest.h"
 #include "support/PrivateX11Server.h"
 
