@@ -3,7 +3,7 @@
 #include "PulsePace.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
 namespace BPrivate {
 
@@ -106,13 +106,16 @@ void apply_kit_options() {
         return;
     sApplied = true;
     KitOptions options = parse_kit_options(command_line());
+    // Nothing has started yet that a teardown would have to end.
     if (!options.error.empty()) {
         fprintf(stderr, "varnok: %s\n", options.error.c_str());
-        exit(2);
+        fflush(stderr);
+        _exit(2);
     }
     if (options.help) {
         fputs(kKitUsage, stdout);
-        exit(0);
+        fflush(stdout);
+        _exit(0);
     }
     if (options.pace != 0)
         PulsePace::Set(options.pace);
