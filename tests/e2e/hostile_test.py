@@ -324,28 +324,64 @@ for _name, _limit, _soft, _hard in LIMITS:
 
 
 class NoFont(Case):
-    def test_without_fonts_it_runs_and_draws_no_text(self):
+    """Fonts the machine's configuration does not offer: the kit's face is taken from where
+    its package puts it; a configuration fontconfig would read for ever is not read; with
+    no font at all the program says so in one line, exit 1, before a window shows."""
+
+    def config(self, fonts_conf):
         cache = os.path.join(self.scratch, "fc-cache")
-        config = os.path.join(self.scratch, "fonts.conf")
-        with open(config, "w") as f:
-            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
-                    "<fontconfig><cachedir>%s</cachedir></fontconfig>\n" % cache)
-        self.start_server()
-        env = environment(DISPLAY=self.display, FONTCONFIG_FILE=config, FC_CACHEDIR=cache,
-                          XDG_CACHE_HOME=cache, HOME=self.scratch)
+        env = environment(FONTCONFIG_FILE=fonts_conf, FC_CACHEDIR=cache, XDG_CACHE_HOME=cache,
+                          HOME=self.scratch)
         env.pop("FONTCONFIG_PATH", None)
         env.pop("FONTCONFIG_SYSROOT", None)
+        return env
+
+    def empty_config(self):
+        path = os.path.join(self.scratch, "fonts.conf")
+        with open(path, "w") as f:
+            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n'
+                    "<fontconfig><cachedir>%s</cachedir></fontconfig>\n"
+                    % os.path.join(self.scratch, "fc-cache"))
+        return path
+
+    def check_plays_with_text(self, fonts_conf):
+        self.start_server()
+        env = self.config(fonts_conf)
+        env["DISPLAY"] = self.display
         self.start_program(env)
         shot = self.wait_for_window()
-        # The menu bar is drawn, but its labels are not: nothing dark where they would be.
         label_area = [shot.content(x, y) for y in range(0, 18) for x in range(0, 100)]
-        self.assertEqual([c for c in label_area if max(c) < 128][:5], [],
-                         "dark pixels where the menu labels would be")
+        self.assertTrue([c for c in label_area if max(c) < 128], "no menu labels drawn")
         self.xdotool("key", "ctrl+q")
         code, lines = self.finish()
         self.assert_clean_exit(code, lines, want_zero=True)
+        self.assertEqual(lines, [])
+
+    def test_a_configuration_without_fonts_still_finds_the_kits_face(self):
+        self.check_plays_with_text(self.empty_config())
+
+    def test_a_configuration_that_never_ends_is_not_read(self):
+        self.check_plays_with_text("/dev/zero")
+
+    def test_no_font_anywhere_is_one_line_and_a_failure(self):
+        if os.geteuid() != 0 or shutil.which("unshare") is None:
+            self.skipTest("hiding the machine's fonts takes a mount namespace of root's")
+        self.start_server()
+        empty = os.path.join(self.scratch, "no-fonts")
+        os.mkdir(empty)
+        env = self.config(self.empty_config())
+        env["DISPLAY"] = self.display
+        hide = "mount --bind %s /usr/share/fonts && exec %s" % (empty, PROGRAM)
+        self.stderr_path = os.path.join(self.shots, "stderr")
+        with open(self.stderr_path, "wb") as err:
+            self.program = subprocess.Popen(["unshare", "--mount", "sh", "-c", hide], env=env,
+                                            cwd=self.scratch, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=err)
+        self.addCleanup(stop, self.program)
+        code, lines = self.finish()
+        self.assertEqual(code, 1, "exit code; stderr: %r" % lines)
         self.assertEqual(len(lines), 1, "stderr: %r" % lines)
-        self.assertTrue(lines[0].startswith("varnok:") and "font" in lines[0], lines[0])
+        self.assertTrue(lines[0].startswith("varnok: no usable font"), lines[0])
 
 
 class Signals(Case):

@@ -1,5 +1,6 @@
-// Text through FreeType, in the kit's face (else the font fontconfig picks in its place, else
-// any font it offers), lightly hinted. Faces are opened once per size and
+// Text through FreeType, in the kit's face (found by fontconfig, else where its package
+// puts it, else the font fontconfig picks in its place, else any font it offers), lightly
+// hinted; with no font at all the program says so and ends. Faces are opened once per size and
 // weight; rendered strings are cached. Used by the displays that draw with the fonts of the
 // machine.
 #include "../../interface/GlyphRun.h"
@@ -11,9 +12,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -22,9 +27,18 @@ namespace BPrivate {
 
 namespace {
 
+// A configuration file that is no regular file (a device, a pipe) is read by fontconfig
+// for ever: such a one is not handed to it.
+bool fontconfig_usable() {
+    const char* config = getenv("FONTCONFIG_FILE"); // NOLINT(concurrency-mt-unsafe)
+    struct stat info;
+    return config == NULL || config[0] == '\0' ||
+           (stat(config, &info) == 0 && S_ISREG(info.st_mode));
+}
+
 std::string find_font_file(bool bold) {
     std::string file;
-    if (!FcInit())
+    if (!fontconfig_usable() || !FcInit())
         return file;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFaceFamily));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -41,9 +55,14 @@ std::string find_font_file(bool bold) {
     return file;
 }
 
-// Any font fontconfig knows, for machines without a sans font.
-std::vector<std::string> all_font_files() {
-    std::vector<std::string> files;
+// The kit's face where its package installs it, for a fontconfig that offers no fonts or
+// cannot be read; then any font fontconfig knows, for machines without a sans font.
+std::vector<std::string> other_font_files(bool bold) {
+    std::vector<std::string> files = {
+        std::string(VARNOK_FACE_DIR) +
+        (bold ? "/DejaVuSansCondensed-Bold.ttf" : "/DejaVuSansCondensed.ttf")};
+    if (!fontconfig_usable() || !FcInit())
+        return files;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, static_cast<char*>(NULL));
     FcFontSet* set = FcFontList(NULL, pattern, objects);
@@ -57,6 +76,14 @@ std::vector<std::string> all_font_files() {
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     return files;
+}
+
+// Menus, labels and key names without text cannot be played: the first text the program
+// measures is in its first window's making, before any window is shown, and it ends there.
+[[noreturn]] void no_text(const char* why) {
+    fprintf(stderr, "varnok: %s\n", why);
+    fflush(stderr);
+    _exit(1);
 }
 
 LineRows line_metrics(FT_Face font) {
@@ -163,19 +190,14 @@ private:
         auto it = fFaces.find(key);
         if (it != fFaces.end())
             return it->second;
-        if (fLibrary == NULL && FT_Init_FreeType(&fLibrary) != 0) {
-            fLibrary = NULL;
-            if (!fWarned)
-                fprintf(stderr, "varnok: cannot start the font renderer\n");
-            fWarned = true;
-            return fFaces[key] = NULL;
-        }
+        if (fLibrary == NULL && FT_Init_FreeType(&fLibrary) != 0)
+            no_text("cannot start the font renderer");
         std::string& file = bold ? fBoldFile : fPlainFile;
         if (file.empty())
             file = find_font_file(bold);
         FT_Face font = file.empty() ? NULL : _Open(file, key.first);
         if (font == NULL) {
-            for (const std::string& other : all_font_files()) {
+            for (const std::string& other : other_font_files(bold)) {
                 font = _Open(other, key.first);
                 if (font != NULL) {
                     file = other;
@@ -183,10 +205,10 @@ private:
                 }
             }
         }
-        if (font == NULL && !fWarned) {
-            fprintf(stderr, "varnok: no usable font found through fontconfig; text is not drawn\n");
-            fWarned = true;
-        }
+        if (font == NULL)
+            no_text((std::string("no usable font: fontconfig offers none, and ") + kFaceFamily +
+                     " is not in " VARNOK_FACE_DIR " (install fonts-dejavu-extra)")
+                        .c_str());
         return fFaces[key] = font;
     }
 
@@ -194,7 +216,6 @@ private:
     FT_Library fLibrary GUARDED_BY(fMutex) = NULL;
     std::string fPlainFile GUARDED_BY(fMutex);
     std::string fBoldFile GUARDED_BY(fMutex);
-    bool fWarned GUARDED_BY(fMutex) = false;
     std::map<std::pair<int, bool>, FT_Face> fFaces GUARDED_BY(fMutex);
     std::map<std::tuple<std::string, int, uint16>, std::shared_ptr<const TextMask>>
         fCache GUARDED_BY(fMutex);
