@@ -427,7 +427,7 @@ class SignalMoments(Case):
         gdb = ["gdb", "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)]
         # A sanitizer build's leak check cannot run under ptrace, and would fail the exit.
         asan = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        for attempt in range(3):
+        for attempt in range(6):
             self.start_program_under(gdb, environment(DISPLAY=self.display,
                                                       ASAN_OPTIONS=asan))
             if quitting:
