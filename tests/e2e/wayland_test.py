@@ -423,6 +423,67 @@ class NativeWayland(unittest.TestCase):
         self.assertEqual(code, 0, "exit code after Ctrl+Q")
 
 
+    # The path a player takes through the settings twice, with input on the game window while
+    # they are shown; each step waits for what the screen shows.
+    def open_settings(self, idle, active):
+        s = self.s
+        s.click(idle, *GAME_MENU)
+        s.wait_shot(lambda shot: self.at_game(shot).content(*NEW_SET) !=
+                    idle.content(*NEW_SET), "the Game menu to drop down")
+        s.click(idle, *NEW_SET)
+
+        def settings_up(shot):
+            origin = find_content(shot, SETTINGS_W, titled=True)
+            return Window(shot, origin, SETTINGS_W) if (
+                origin and self.at_game(shot).title()[0] != active) else None
+        return s.wait_shot(settings_up, "the settings in front, the game inactive")
+
+    def close_settings(self, settings, active):
+        self.s.click(settings, *DONE)
+
+        def game_again(shot):
+            window = self.at_game(shot)
+            gone = find_content(shot, SETTINGS_W, titled=True) is None
+            return window if gone and window.title()[0] == active else None
+        return self.s.wait_shot(game_again, "the settings gone and the game active again")
+
+    def test_journey_through_the_settings_twice(self):
+        s = self.s
+
+        def decorated(shot):
+            window = self.game_window(shot)
+            if window is None or window.arena_colours() != {WHITE}:
+                return None
+            return window if active_title(window.title()[0]) else None
+        idle = s.wait_shot(decorated, "the game window with an active title bar")
+        self.game = idle
+        active = idle.title()[0]
+        previous = idle
+        for number in range(3):
+            s.xdotool("key", "ctrl+n")
+            previous = self.settled("journey-game-%d" % number, previous)
+        settings = self.open_settings(idle, active)
+        spot = next((x, y) for x, y in ((30, 430), (570, 430), (30, 40), (570, 40))
+                    if not (settings.left - 40 < idle.left + x < settings.left + SETTINGS_W + 40
+                            and settings.top - 60 < idle.top + y < settings.top + 260))
+        s.click(idle, *spot)
+        s.xdotool("key", "ctrl+n")
+        s.click(idle, *GAME_MENU)
+        s.xdotool("key", "Escape")
+        self.close_settings(settings, active)
+        settings = self.open_settings(idle, active)
+        self.close_settings(settings, active)
+        s.xdotool("key", "ctrl+q")
+        try:
+            code = s.game.wait(timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program was still running %gs after Ctrl+Q" % DEADLINE)
+        s.game_log.flush()
+        with open(s.game_log.name, "rb") as f:
+            output = f.read().decode(errors="replace")
+        self.assertEqual((code, output), (0, ""), "exit code and output after Ctrl+Q")
+
+
 def as_unprivileged(command):
     """The command run as nobody when we are root: sway refuses to run as root."""
     if os.geteuid() != 0:
@@ -434,6 +495,9 @@ class TilingCompositor(unittest.TestCase):
     """sway, headless: it tiles every window unless the window says its size is fixed."""
 
     def setUp(self):
+        self.start_sway()
+
+    def start_sway(self):
         if shutil.which("sway") is None:
             raise RuntimeError("sway is missing: run scripts/install-deps")
         self.runtime = tempfile.mkdtemp(prefix="varnok-sway-")
@@ -514,6 +578,29 @@ class TilingCompositor(unittest.TestCase):
         self.assertEqual(len(lines), 1, "stderr: %r" % lines)
         self.assertTrue(lines[0].startswith("varnok: lost the connection to the display"),
                         lines[0])
+
+    def test_losing_the_compositor_at_start_ends_with_a_line(self):
+        # Gone before the program connects, it is a compositor that never answered.
+        lines_for_loss = ("varnok: lost the connection to the display: ",
+                          "varnok: cannot open the display: no Wayland compositor answers")
+        for delay in (0.005, 0.02, 0.05):
+            with self.subTest(delay=delay):
+                if self.sway.poll() is not None:
+                    self.start_sway()
+                game = self.start_game()
+                time.sleep(delay)
+                self.sway.kill()
+                self.sway.wait()
+                try:
+                    code = game.wait(timeout=DEADLINE)
+                except subprocess.TimeoutExpired:
+                    raise AssertionError("still running %gs after the compositor went "
+                                         "%g s into its start" % (DEADLINE, delay))
+                with open(self.log, "rb") as f:
+                    lines = f.read().decode(errors="replace").splitlines()
+                self.assertEqual(code, 1, "stderr: %r" % lines)
+                self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+                self.assertTrue(lines[0].startswith(lines_for_loss), lines[0])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "SurfaceCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,12 @@ Display* create_display(DisplayClipboard& clipboard) {
 // Ends the program with one line that names the cause. Window threads may be running,
 // so nothing is torn down on the way out.
 [[noreturn]] static void fail(const char* what, const char* why) {
+    // The Wayland watchdog's thread may find the same loss as this one: one line.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;)
+            pause();
+    }
     fprintf(stderr, "varnok: %s: %s\n", what, why);
     fflush(stderr);
     _exit(1);
@@ -81,7 +88,19 @@ static void ensure_limits() {
     }
 }
 
-static float open_video() {
+[[noreturn]] static void lost_display(const char* why) {
+    fail("lost the connection to the display", why);
+}
+
+// Whether SDL is to open the Wayland compositor, once the X11 server has been tried.
+static bool wayland_chosen() {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != NULL && driver[0] != '\0')
+        return strcmp(driver, "wayland") == 0;
+    return set("WAYLAND_DISPLAY") && !set("DISPLAY");
+}
+
+static float open_video(std::unique_ptr<WaylandWatchdog>* watchdog) {
     ensure_limits();
     float dpi = 0;
     bool chosen = set("SDL_VIDEODRIVER");
@@ -97,7 +116,11 @@ static float open_video() {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         }
     }
+    if (wayland_chosen())
+        *watchdog = WaylandWatchdog::Start(lost_display);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (*watchdog != NULL && !(*watchdog)->Lost().empty())
+            lost_display((*watchdog)->Lost().c_str());
         std::string why = SDL_GetError();
         if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
             why = no_compositor();
@@ -125,7 +148,8 @@ SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     // it from the environment, where a user's own choice stays.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "org.pandrillo.varnok", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.pandrillo.varnok", 0);
-    float dpi = open_video();
+    std::unique_ptr<WaylandWatchdog> watchdog;
+    float dpi = open_video(&watchdog);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (strcmp(driver, "x11") == 0) {
         // SDL puts a handler of its own in front of ours, which ends the program.
@@ -133,7 +157,7 @@ SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
         choose_x11_window_visual();
         fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"), fKitClipboard);
     }
-    fSystem = WindowSystem(driver);
+    fSystem = WindowSystem(driver, std::move(watchdog));
     // Text input on for every window: what a key types on the user's layout (dead keys and
     // compose included) comes only as SDL's text.
     SDL_StartTextInput();

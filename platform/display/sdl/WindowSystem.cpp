@@ -8,13 +8,14 @@
 
 namespace BPrivate {
 
-WindowSystem::WindowSystem(const char* driver) : fWayland(strcmp(driver, "wayland") == 0) {
+WindowSystem::WindowSystem(const char* driver, std::unique_ptr<WaylandWatchdog> watchdog)
+    : fWayland(strcmp(driver, "wayland") == 0), fWatchdog(fWayland ? std::move(watchdog) : NULL) {
     // Read when the first window surface is made, so setting it after SDL_Init is in time.
     if (strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) const {
+void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) {
     // An X11 window manager reads the parent when the window maps; SDL's Wayland driver
     // can tie the two only once the window has its shell surface, which showing makes.
     if (parent != NULL && !fWayland)
@@ -31,6 +32,8 @@ void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) 
         SDL_SetWindowMinimumSize(window, width, height);
         SDL_SetWindowMaximumSize(window, width, height);
     }
+    if (fWatchdog != NULL)
+        fWatchdog->Started();
 }
 
 bool WindowSystem::Hide(SDL_Window* window) const {
@@ -60,6 +63,8 @@ bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
 }
 
 std::string WindowSystem::LostConnection(SDL_Window* any) const {
+    if (fWatchdog != NULL && !fWatchdog->Lost().empty())
+        return fWatchdog->Lost();
     if (!fWayland || any == NULL)
         return std::string();
     SDL_SysWMinfo info;

@@ -4,8 +4,11 @@
 #ifndef WINDOW_SYSTEM_H
 #define WINDOW_SYSTEM_H
 
+#include "WaylandWatchdog.h"
+
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 namespace BPrivate {
@@ -17,12 +20,13 @@ public:
     // SDL's software one (microseconds for a small update, where SDL's default draws every
     // frame through OpenGL); Wayland has no software one, so SDL's texture-backed surface
     // stays.
-    explicit WindowSystem(const char* driver);
+    // On Wayland, `watchdog` watches the compositor from before SDL's video start on.
+    WindowSystem(const char* driver, std::unique_ptr<WaylandWatchdog> watchdog);
 
     // Shows a window; a modal one is made the child of parent (which may be NULL), so that
     // the compositor keeps it in front. A window of fixed size tells the compositor so, so
     // that a tiling one floats it and none offers to maximise it.
-    void Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) const;
+    void Show(SDL_Window* window, SDL_Window* parent, bool fixedSize);
     // Hides a window. Returns false when the window was destroyed instead: a Wayland
     // compositor gives the keyboard to the window behind only when the focused surface
     // goes, not when it is merely unmapped, and no client may take the keyboard itself.
@@ -38,6 +42,7 @@ public:
 
 private:
     bool fWayland = false;
+    std::unique_ptr<WaylandWatchdog> fWatchdog;
 };
 
 } // namespace BPrivate
