@@ -422,9 +422,9 @@ class NativeWayland(unittest.TestCase):
             raise AssertionError("the program was still running %gs after Ctrl+Q" % DEADLINE)
         self.assertEqual(code, 0, "exit code after Ctrl+Q")
 
-
     # The path a player takes through the settings twice, with input on the game window while
     # they are shown; each step waits for what the screen shows.
+
     def open_settings(self, idle, active):
         s = self.s
         s.click(idle, *GAME_MENU)
@@ -601,6 +601,145 @@ class TilingCompositor(unittest.TestCase):
                 self.assertEqual(code, 1, "stderr: %r" % lines)
                 self.assertEqual(len(lines), 1, "stderr: %r" % lines)
                 self.assertTrue(lines[0].startswith(lines_for_loss), lines[0])
+
+
+class NestedSway(unittest.TestCase):
+    """sway's X11 backend inside a private Xvfb, driven by XTEST into sway's window; sway's
+    tree tells where the windows are, which is in front and which has the keyboard."""
+
+    NAME_FIELD = (150, 60)  # in the settings' content: player 0's name
+
+    def setUp(self):
+        for tool in ("Xvfb", "sway", "xdotool", "import"):
+            if shutil.which(tool) is None:
+                raise RuntimeError(tool + " is missing: run scripts/install-deps")
+        self.shots = os.path.join(SHOTS, "wayland-sway")
+        os.makedirs(self.shots, exist_ok=True)
+        xsession.SCREEN_SIZE = "1024x768x24"
+        number, server = free_display()
+        self.addCleanup(stop, server)
+        self.x_env = dict(os.environ, DISPLAY=":%d" % number)
+        self.runtime = tempfile.mkdtemp(prefix="varnok-sway-")
+        self.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
+        if os.geteuid() == 0:
+            os.chown(self.runtime, 65534, 65534)
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as f:
+            f.write("output X11-1 resolution 1024x768 position 0 0\nxwayland disable\n")
+        os.chmod(config, 0o644)
+        env = dict(self.x_env, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
+                   WLR_BACKENDS="x11", WLR_X11_OUTPUTS="1", WLR_RENDERER="pixman")
+        for name in ("WAYLAND_DISPLAY", "SWAYSOCK"):
+            env.pop(name, None)
+        with open(os.path.join(self.shots, "sway.log"), "wb") as log:
+            sway = subprocess.Popen(as_unprivileged(["sway", "-c", config]), env=env,
+                                    stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+        self.addCleanup(stop, sway)
+
+        def ready():
+            names = os.listdir(self.runtime)
+            sockets = [n for n in names if n.startswith("wayland-") and "." not in n]
+            ipc = [n for n in names if n.startswith("sway-ipc")]
+            return (sockets[0], ipc[0]) if sockets and ipc else None
+        wayland, ipc = wait_for(lambda: sway.poll() is not None or ready(), "sway to listen")
+        if sway.poll() is not None:
+            raise AssertionError("sway exited with %r; see %s" % (sway.returncode, self.shots))
+        self.swaysock = os.path.join(self.runtime, ipc)
+        game_env = dict(env, WAYLAND_DISPLAY=wayland, SDL_VIDEODRIVER="wayland")
+        game_env.pop("DISPLAY")
+        game_env["ASAN_OPTIONS"] = game_env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        self.log = os.path.join(self.shots, "varnok.log")
+        with open(self.log, "wb") as log:
+            self.game = subprocess.Popen([PROGRAM], env=game_env, stdout=log,
+                                         stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(stop, self.game)
+
+    def views(self):
+        """sway's windows: title -> (content's left, top, whether it has the keyboard, whether
+        in front, sway's id for it)."""
+        result = subprocess.run(["swaymsg", "-s", self.swaysock, "-t", "get_tree"],
+                                capture_output=True, text=True, timeout=DEADLINE, check=True)
+        found = []
+
+        def walk(node):
+            if node.get("app_id") is not None:
+                rect, inner = node["rect"], node["window_rect"]
+                found.append((node["name"], rect["x"] + inner["x"], rect["y"] + inner["y"],
+                              node["focused"], node["id"]))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(result.stdout))
+        return {name: (x, y, focused, index == len(found) - 1, node)
+                for index, (name, x, y, focused, node) in enumerate(found)}
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.x_env, check=True,
+                       timeout=DEADLINE)
+
+    def click(self, origin, x, y):
+        self.xdotool("mousemove", "--sync", origin[0] + x, origin[1] + y)
+        self.xdotool("click", "1")
+
+    def region(self, origin, width, height):
+        shot = root_shot(self.x_env, os.path.join(self.shots, "latest.ppm"))
+        return [shot.pixel(origin[0] + x, origin[1] + y)
+                for y in range(0, height, 2) for x in range(0, width, 2)]
+
+    @staticmethod
+    def attempt(step):
+        try:
+            return step()
+        except AssertionError:
+            return None
+
+    def settings_in_front(self):
+        views = self.views()
+        settings = views.get("Varnok! Settings")
+        return settings if settings and settings[2] and settings[3] else None
+
+    def test_the_settings_stay_in_front_with_the_keyboard(self):
+        game = wait_for(lambda: self.views().get("Varnok!"), "the game window in sway's tree")
+        # Sway hands the keyboard to a window only once input came through its own window.
+        self.click(game, 300, 300)
+        before = self.region(game, GAME_W, 400)
+        self.xdotool("key", "ctrl+n")
+        wait_for(lambda: self.region(game, GAME_W, 400) != before, "a game to start")
+        for _ in range(2):
+            self.xdotool("key", "ctrl+n")
+        # Where New Set drops down: the margin above the arena, which no trail reaches.
+        item = (game[0] + NEW_SET[0] - 10, game[1] + NEW_SET[1] - 2)
+        closed = self.region(item, 20, 4)
+
+        def dropped():
+            self.click(game, *GAME_MENU)
+            return wait_for(lambda: self.region(item, 20, 4) != closed, "the menu", 2)
+        wait_for(lambda: self.attempt(dropped), "the Game menu to drop down", interval=0)
+        self.click(game, *NEW_SET)
+        settings = wait_for(self.settings_in_front, "the settings in front")
+        self.click(settings, *self.NAME_FIELD)
+        typed = self.region(settings, SETTINGS_W, SETTINGS_H)
+        # Clear of the settings: sway puts them in the middle of the game window.
+        for x, y in ((20, 430), GAME_MENU):
+            # Sway would raise the game over the settings for good and keep the keyboard.
+            shown = self.views()["Varnok! Settings"]
+            self.click(game, x, y)
+            # The game takes the keyboard, or the settings come anew.
+            wait_for(lambda: self.views().get("Varnok! Settings", shown)[4] != shown[4]
+                     or self.views()["Varnok!"][2], "sway to take the click on the game")
+            settings = wait_for(self.settings_in_front,
+                                "the settings in front again after a click on the game")
+            self.xdotool("key", "ctrl+n" if x == 20 else "Escape")
+        self.xdotool("key", "x")
+        wait_for(lambda: self.region(settings, SETTINGS_W, SETTINGS_H) != typed,
+                 "the settings' name field to take the key typed after the click")
+        self.click(settings, *DONE)
+        wait_for(lambda: "Varnok! Settings" not in self.views()
+                 and self.views()["Varnok!"][2], "the settings gone, the game focused")
+        self.xdotool("key", "ctrl+q")
+        self.assertEqual(self.game.wait(timeout=DEADLINE), 0, "exit code after Ctrl+Q")
+        with open(self.log, "rb") as f:
+            self.assertEqual(f.read().decode(errors="replace"), "", "the program's output")
 
 
 if __name__ == "__main__":

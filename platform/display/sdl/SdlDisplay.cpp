@@ -358,6 +358,7 @@ void SdlDisplay::_Apply(WindowRequest& request) {
             request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
+        native.parent = owner != NULL ? request.other : 0;
         fSystem.Show(native.window, owner, (native.spec.flags & B_NOT_RESIZABLE) != 0);
         if (native.presenter == NULL)
             native.presenter = X11Presenter::For(native.window, native.spec.background);
@@ -383,10 +384,22 @@ void SdlDisplay::_Apply(WindowRequest& request) {
         }
         native.shown = false;
         break;
-    case WindowRequest::kRaise:
-        if (native.shown)
+    case WindowRequest::kRaise: {
+        if (!native.shown)
+            break;
+        auto parent = fWindows.find(native.parent);
+        SDL_Window* owner =
+            native.parent != 0 && parent != fWindows.end() ? parent->second.window : NULL;
+        if (fSystem.MustShowAgain(native.window, owner)) {
+            WindowRequest hide{WindowRequest::kHide, request.window, 0, 0, 0, {}};
+            WindowRequest show{WindowRequest::kShow, request.window, native.parent, 0, 0, {}};
+            _Apply(hide);
+            _Apply(show);
+        } else {
             _Focus(native);
+        }
         break;
+    }
     case WindowRequest::kTitle:
         SDL_SetWindowTitle(native.window, native.spec.title.c_str());
         break;

@@ -45,6 +45,17 @@ bool WindowSystem::Hide(SDL_Window* window) const {
     return true;
 }
 
+bool WindowSystem::MustShowAgain(SDL_Window* window, SDL_Window* parent) {
+    if (!fWayland || parent == NULL || SDL_GetKeyboardFocus() != parent ||
+        SDL_GetKeyboardFocus() == window)
+        return false;
+    Uint32 now = SDL_GetTicks();
+    if (fShownAgain != 0 && now - fShownAgain < 100)
+        return false;
+    fShownAgain = now == 0 ? 1 : now;
+    return true;
+}
+
 bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
     if (!fWayland)
         return false;

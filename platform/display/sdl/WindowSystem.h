@@ -31,6 +31,11 @@ public:
     // compositor gives the keyboard to the window behind only when the focused surface
     // goes, not when it is merely unmapped, and no client may take the keyboard itself.
     bool Hide(SDL_Window* window) const;
+    // Whether a modal window that is to be in front must be shown anew instead: a Wayland
+    // compositor that gave the keyboard to its parent keeps the parent in front, and some
+    // only mark a window that asks for the keyboard as urgent. A window shown anew is put in
+    // front with the keyboard; at most ten times a second, so that no compositor is fought.
+    bool MustShowAgain(SDL_Window* window, SDL_Window* parent);
     // Whether the window must be presented again after this event. Wayland decorations
     // are drawn on surfaces of their own that reach the screen only with the window's next
     // frame, and they are redrawn when the compositor changes the window's state (shown,
@@ -42,6 +47,7 @@ public:
 
 private:
     bool fWayland = false;
+    Uint32 fShownAgain = 0;
     std::unique_ptr<WaylandWatchdog> fWatchdog;
 };
 
