@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""The real program on a Wayland compositor of its own: weston's X11 backend inside a private
-Xvfb, the game a native Wayland client (DISPLAY unset), driven by XTEST into weston's window
-and watched through screenshots of the Xvfb.
+"""The real program on a Wayland compositor of its own inside a private Xvfb (weston's X11
+backend, mutter's and sway's nested displays; sway headless too), the game a native Wayland
+client (DISPLAY unset), driven by XTEST into the compositor's window and watched through
+screenshots of the Xvfb (and sway's tree).
 
 Checks: the game window shows with its decorations, New Game draws the border and the trails,
-New Set puts the settings in front of the game (a click on the game leaves them there), Done
-hides them and the keyboard is the game's again (a second game runs and j and l steer), and
-Ctrl+Q exits 0. The compositor places the windows, so the test finds them on the screen.
+New Set puts the settings in front of the game (clicks and keys on the game leave them there
+with the keyboard), Done hides them and the keyboard is the game's again (a second game runs
+and j and l steer), and Ctrl+Q exits 0 with nothing said; a compositor lost at any moment,
+from the first milliseconds on, ends the program with one line and exit 1. The compositor
+places the windows, so the test finds them on the screen.
 
 usage: wayland_test.py PROGRAM SHOTS_DIR"""
 
@@ -37,6 +40,7 @@ TITLE_H = 24  # the decorations' title bar over the content
 GAME_MENU = (20, 9)  # content coordinates of "Game" in the menu bar
 NEW_SET = (30, 28)  # and of its first item
 DONE = (200, 195)  # the settings' Done button, in their content
+NAME_FIELD = (150, 60)  # and player 0's name
 BORDER_LEFT, BORDER_TOP, BORDER_RIGHT, BORDER_BOTTOM = 20, 20, 580, 393
 
 # Animations off so that a picture, once there, is final; no idle blanking or locking.
@@ -141,11 +145,11 @@ class Window:
 class WaylandSession:
     """Xvfb, weston inside it, and the game as weston's client; close() tears all down."""
 
-    def __init__(self, shots_dir):
-        for tool in ("Xvfb", "weston", "xdotool", "import"):
+    def __init__(self, shots_dir, compositor="weston"):
+        for tool in ("Xvfb", compositor, "xdotool", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(tool + " is missing: run scripts/install-deps")
-        self.shots_dir = shots_dir
+        self.shots_dir, self.compositor = shots_dir, compositor
         shutil.rmtree(shots_dir, ignore_errors=True)
         os.makedirs(shots_dir)
         self.count = 0
@@ -166,21 +170,34 @@ class WaylandSession:
         config = os.path.join(self.runtime, "weston.ini")
         with open(config, "w") as f:
             f.write(WESTON_INI)
-        self.weston_log = open(os.path.join(self.shots_dir, "weston.log"), "wb")
+        self.weston_log = open(os.path.join(self.shots_dir, self.compositor + ".log"), "wb")
+        if self.compositor == "weston":
+            command = ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
+                       "--width=%d" % OUTPUT_W, "--height=%d" % OUTPUT_H, "--idle-time=0",
+                       "--config=" + config]
+        else:
+            # Mutter's nested output is 800x600 too; it wants a session bus of its own.
+            command = ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11",
+                       "--wayland-display=" + socket]
         self.weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
-             "--width=%d" % OUTPUT_W, "--height=%d" % OUTPUT_H, "--idle-time=0",
-             "--config=" + config],
-            env=dict(self.x_env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
-            stdout=self.weston_log, stderr=subprocess.STDOUT, start_new_session=True)
-        # The desktop is up once its background shows in weston's window.
-        wait_for(lambda: self.weston.poll() is not None or
-                 self.shot().pixel(OUTPUT_W // 2, OUTPUT_H - 5) == BACKGROUND,
-                 "weston's desktop on the Xvfb")
+            command, env=dict(self.x_env, XDG_RUNTIME_DIR=self.runtime),
+            stdin=subprocess.DEVNULL, stdout=self.weston_log, stderr=subprocess.STDOUT,
+            start_new_session=True)
+
+        def desktop():
+            if self.compositor == "weston":
+                return self.shot().pixel(OUTPUT_W // 2, OUTPUT_H - 5) == BACKGROUND
+            return os.path.exists(os.path.join(self.runtime, socket)) and self.mutter_window()
+        # The desktop is up once its background shows in its window (weston) or it listens.
+        wait_for(lambda: self.weston.poll() is not None or desktop(),
+                 self.compositor + "'s desktop on the Xvfb")
         if self.weston.poll() is not None:
-            raise AssertionError("weston exited with %r; see %s"
-                                 % (self.weston.returncode, self.weston_log.name))
-        self.weston_window = self.xdotool("search", "--class", "Weston").split()[0]
+            raise AssertionError("%s exited with %r; see %s" % (
+                self.compositor, self.weston.returncode, self.weston_log.name))
+        if self.compositor == "weston":
+            self.weston_window = self.xdotool("search", "--class", "Weston").split()[0]
+        else:
+            self.weston_window = self.mutter_window()
         # Weston follows the X pointer from the moment it enters weston's window; one that
         # was inside from the start stays unseen, so it comes in from outside, as a hand would.
         self.xdotool("mousemove", "--sync", OUTPUT_W + 20, OUTPUT_H + 20)
@@ -207,9 +224,16 @@ class WaylandSession:
                 getattr(self, log).close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def xdotool(self, *args):
+    def mutter_window(self):
+        """Mutter's window: the only one on the Xvfb's screen (it names it for no search)."""
+        found = self.xdotool("search", "--name", ".*", check=False).split()
+        return found[-1] if len(found) > 1 else None  # the first is the root
+
+    def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.x_env,
                                 capture_output=True, text=True, timeout=DEADLINE + 5)
+        if result.returncode != 0 and not check:
+            return ""
         if result.returncode != 0:
             raise AssertionError("xdotool %s failed: %s" % (" ".join(map(str, args)),
                                                             result.stderr))
@@ -253,8 +277,12 @@ class WaylandSession:
         self.park()
 
     def park(self):
-        """The pointer out of every window's way: on weston's panel, which no window covers."""
-        self.xdotool("mousemove", "--sync", OUTPUT_W // 2, 10)
+        """The pointer out of every window's way: on weston's panel, which no window covers,
+        or in the corner of mutter's screen, where it puts none."""
+        if self.compositor == "weston":
+            self.xdotool("mousemove", "--sync", OUTPUT_W // 2, 10)
+        else:
+            self.xdotool("mousemove", "--sync", OUTPUT_W - 3, OUTPUT_H - 3)
 
 
 def lit(colour):
@@ -286,9 +314,15 @@ def blue_turned(before, after):
     return len(xs) > 1 and len(ys) > 1
 
 
-class NativeWayland(unittest.TestCase):
+class WaylandDesktop(unittest.TestCase):
+    """What a player does, on a compositor that runs inside Xvfb and whose title bars the
+    program draws; the subclasses name the compositor and run the paths as tests."""
+
+    COMPOSITOR = "weston"
+
     def setUp(self):
-        self.s = WaylandSession(os.path.join(SHOTS, "wayland"))
+        self.s = WaylandSession(os.path.join(SHOTS, "wayland-" + self.COMPOSITOR),
+                                self.COMPOSITOR)
         self.addCleanup(self.s.close)
 
     def game_window(self, shot):
@@ -328,7 +362,7 @@ class NativeWayland(unittest.TestCase):
                                 % (what, window.shot.path, trails))
         self.assertIn(RED, colours, "%s: no debris in %s" % (what, window.shot.path))
 
-    def test_play_set_up_and_quit(self):
+    def play_set_up_and_quit(self):
         s = self.s
 
         # The game window appears with its idle picture under a title bar with its title.
@@ -431,12 +465,17 @@ class NativeWayland(unittest.TestCase):
         s.wait_shot(lambda shot: self.at_game(shot).content(*NEW_SET) !=
                     idle.content(*NEW_SET), "the Game menu to drop down")
         s.click(idle, *NEW_SET)
+        return self.settings_in_front(active)
 
-        def settings_up(shot):
+    def settings_in_front(self, active):
+        """The settings' content, once they show in front with the keyboard, the game's
+        title bar inactive."""
+        def up(shot):
             origin = find_content(shot, SETTINGS_W, titled=True)
-            return Window(shot, origin, SETTINGS_W) if (
-                origin and self.at_game(shot).title()[0] != active) else None
-        return s.wait_shot(settings_up, "the settings in front, the game inactive")
+            settings = origin and Window(shot, origin, SETTINGS_W)
+            return settings if (settings and settings.title()[0] == active and
+                                self.at_game(shot).title()[0] != active) else None
+        return self.s.wait_shot(up, "the settings in front with the keyboard")
 
     def close_settings(self, settings, active):
         self.s.click(settings, *DONE)
@@ -447,7 +486,7 @@ class NativeWayland(unittest.TestCase):
             return window if gone and window.title()[0] == active else None
         return self.s.wait_shot(game_again, "the settings gone and the game active again")
 
-    def test_journey_through_the_settings_twice(self):
+    def journey_through_the_settings_twice(self):
         s = self.s
 
         def decorated(shot):
@@ -463,6 +502,7 @@ class NativeWayland(unittest.TestCase):
             s.xdotool("key", "ctrl+n")
             previous = self.settled("journey-game-%d" % number, previous)
         settings = self.open_settings(idle, active)
+        s.click(settings, *NAME_FIELD)
         spot = next((x, y) for x, y in ((30, 430), (570, 430), (30, 40), (570, 40))
                     if not (settings.left - 40 < idle.left + x < settings.left + SETTINGS_W + 40
                             and settings.top - 60 < idle.top + y < settings.top + 260))
@@ -470,6 +510,12 @@ class NativeWayland(unittest.TestCase):
         s.xdotool("key", "ctrl+n")
         s.click(idle, *GAME_MENU)
         s.xdotool("key", "Escape")
+        # The settings are in front with the keyboard again: a key lands in the name field.
+        settings = self.settings_in_front(active)
+        s.xdotool("key", "x")
+        s.wait_shot(lambda shot: self.at_settings(shot, settings).rows(0, SETTINGS_H) !=
+                    settings.rows(0, SETTINGS_H), "the key typed after the clicks on the game "
+                    "to show in the settings' name field")
         self.close_settings(settings, active)
         settings = self.open_settings(idle, active)
         self.close_settings(settings, active)
@@ -482,6 +528,21 @@ class NativeWayland(unittest.TestCase):
         with open(s.game_log.name, "rb") as f:
             output = f.read().decode(errors="replace")
         self.assertEqual((code, output), (0, ""), "exit code and output after Ctrl+Q")
+
+
+class NativeWayland(WaylandDesktop):
+    def test_play_set_up_and_quit(self):
+        self.play_set_up_and_quit()
+
+    def test_journey_through_the_settings_twice(self):
+        self.journey_through_the_settings_twice()
+
+
+class NestedMutter(WaylandDesktop):
+    COMPOSITOR = "mutter"
+
+    def test_journey_through_the_settings_twice_on_mutter(self):
+        self.journey_through_the_settings_twice()
 
 
 def as_unprivileged(command):
@@ -607,8 +668,6 @@ class NestedSway(unittest.TestCase):
     """sway's X11 backend inside a private Xvfb, driven by XTEST into sway's window; sway's
     tree tells where the windows are, which is in front and which has the keyboard."""
 
-    NAME_FIELD = (150, 60)  # in the settings' content: player 0's name
-
     def setUp(self):
         for tool in ("Xvfb", "sway", "xdotool", "import"):
             if shutil.which(tool) is None:
@@ -717,7 +776,7 @@ class NestedSway(unittest.TestCase):
         wait_for(lambda: self.attempt(dropped), "the Game menu to drop down", interval=0)
         self.click(game, *NEW_SET)
         settings = wait_for(self.settings_in_front, "the settings in front")
-        self.click(settings, *self.NAME_FIELD)
+        self.click(settings, *NAME_FIELD)
         typed = self.region(settings, SETTINGS_W, SETTINGS_H)
         # Clear of the settings: sway puts them in the middle of the game window.
         for x, y in ((20, 430), GAME_MENU):
