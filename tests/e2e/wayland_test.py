@@ -291,6 +291,12 @@ def lit(colour):
     return red > 150 and red > green + 60 and red > blue + 60
 
 
+def drawn(settings):
+    """Whether the settings' picture is whole: a frame shown in part leaves its last rows
+    unlike its first, which are the plain background."""
+    return settings.rows(SETTINGS_H - 1, 1) == settings.rows(0, 1)
+
+
 def border_share(window):
     points = [(x, y) for x in range(BORDER_LEFT, BORDER_RIGHT + 1)
               for y in (BORDER_TOP, BORDER_BOTTOM)]
@@ -393,7 +399,8 @@ class WaylandDesktop(unittest.TestCase):
             origin = find_content(shot, SETTINGS_W, titled=True)
             game = self.at_game(shot)
             return (Window(shot, origin, SETTINGS_W), game) if (
-                origin and game.title()[0] != active) else None
+                origin and game.title()[0] != active and drawn(Window(shot, origin, SETTINGS_W))
+            ) else None
         settings, game = s.wait_shot(settings_up, "the settings in front, the game inactive")
         s.keep(settings.shot, "settings")
         self.assertEqual(settings.title()[0], active,
@@ -473,8 +480,8 @@ class WaylandDesktop(unittest.TestCase):
         def up(shot):
             origin = find_content(shot, SETTINGS_W, titled=True)
             settings = origin and Window(shot, origin, SETTINGS_W)
-            return settings if (settings and settings.title()[0] == active and
-                                self.at_game(shot).title()[0] != active) else None
+            return settings if (settings and settings.title()[0] == active and drawn(settings)
+                                and self.at_game(shot).title()[0] != active) else None
         return self.s.wait_shot(up, "the settings in front with the keyboard")
 
     def close_settings(self, settings, active):
