@@ -532,6 +532,11 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
         if (id == 0)
             return;
         Native& native = fWindows[id];
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            (native.spec.flags & B_NOT_RESIZABLE) != 0)
+            fSystem.KeepFixedSize(native.window, event.window.data1, event.window.data2,
+                                  (native.spec.frame.IntegerWidth() + 1) * fScale,
+                                  (native.spec.frame.IntegerHeight() + 1) * fScale);
         bool exposed = event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         if (exposed || fSystem.NeedsFrame(event.window)) {

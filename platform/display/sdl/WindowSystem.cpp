@@ -20,6 +20,7 @@ void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) 
     // can tie the two only once the window has its shell surface, which showing makes.
     if (parent != NULL && !fWayland)
         SDL_SetWindowModalFor(window, parent);
+    fSizeAsked.erase(SDL_GetWindowID(window));
     SDL_ShowWindow(window);
     if (parent != NULL && fWayland)
         SDL_SetWindowModalFor(window, parent);
@@ -53,6 +54,15 @@ bool WindowSystem::MustShowAgain(SDL_Window* window, SDL_Window* parent) {
     if (fShownAgain != 0 && now - fShownAgain < 100)
         return false;
     fShownAgain = now == 0 ? 1 : now;
+    return true;
+}
+
+bool WindowSystem::KeepFixedSize(SDL_Window* window, int width, int height, int fixedWidth,
+                                 int fixedHeight) {
+    if (fWayland || (width >= fixedWidth && height >= fixedHeight) ||
+        !fSizeAsked.insert(SDL_GetWindowID(window)).second)
+        return false;
+    SDL_SetWindowSize(window, fixedWidth, fixedHeight);
     return true;
 }
 

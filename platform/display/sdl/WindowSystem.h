@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace BPrivate {
@@ -36,6 +37,10 @@ public:
     // only mark a window that asks for the keyboard as urgent. A window shown anew is put in
     // front with the keyboard; at most ten times a second, so that no compositor is fought.
     bool MustShowAgain(SDL_Window* window, SDL_Window* parent);
+    // A window of fixed size that an X11 manager made smaller (xmonad takes a border it adds
+    // out of the size) asks for its size again, once each time it is shown, so that no
+    // manager is fought. Returns whether it asked.
+    bool KeepFixedSize(SDL_Window* window, int width, int height, int fixedWidth, int fixedHeight);
     // Whether the window must be presented again after this event. Wayland decorations
     // are drawn on surfaces of their own that reach the screen only with the window's next
     // frame, and they are redrawn when the compositor changes the window's state (shown,
@@ -48,6 +53,8 @@ public:
 private:
     bool fWayland = false;
     Uint32 fShownAgain = 0;
+    // The windows that asked for their size again since they were shown.
+    std::set<Uint32> fSizeAsked;
     std::unique_ptr<WaylandWatchdog> fWatchdog;
 };
 
