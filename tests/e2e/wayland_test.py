@@ -327,8 +327,9 @@ class WaylandDesktop(unittest.TestCase):
     COMPOSITOR = "weston"
 
     def setUp(self):
-        self.s = WaylandSession(os.path.join(SHOTS, "wayland-" + self.COMPOSITOR),
-                                self.COMPOSITOR)
+        # A folder for each case: the cases run at once, and a session empties its own.
+        self.s = WaylandSession(os.path.join(SHOTS, "wayland-" + self.COMPOSITOR,
+                                             self._testMethodName), self.COMPOSITOR)
         self.addCleanup(self.s.close)
 
     def game_window(self, shot):
