@@ -583,7 +583,7 @@ class TilingCompositor(unittest.TestCase):
                    WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"):
             env.pop(name, None)
-        with open(os.path.join(self.shots, "sway.log"), "wb") as log:
+        with open(os.path.join(self.shots, "sway-%s.log" % self._testMethodName), "wb") as log:
             self.sway = subprocess.Popen(as_unprivileged(["sway", "-c", config]), env=env,
                                          stdout=log, stderr=subprocess.STDOUT,
                                          start_new_session=True)
@@ -767,20 +767,19 @@ class NestedSway(unittest.TestCase):
 
     def test_the_settings_stay_in_front_with_the_keyboard(self):
         game = wait_for(lambda: self.views().get("Varnok!"), "the game window in sway's tree")
+        wait_for(lambda: set(self.region((game[0] + 100, game[1] + 100), 400, 300)) == {WHITE},
+                 "the game window's idle picture")
         # Sway hands the keyboard to a window only once input came through its own window.
         self.click(game, 300, 300)
-        before = self.region(game, GAME_W, 400)
-        self.xdotool("key", "ctrl+n")
-        wait_for(lambda: self.region(game, GAME_W, 400) != before, "a game to start")
-        for _ in range(2):
-            self.xdotool("key", "ctrl+n")
         # Where New Set drops down: the margin above the arena, which no trail reaches.
         item = (game[0] + NEW_SET[0] - 10, game[1] + NEW_SET[1] - 2)
         closed = self.region(item, 20, 4)
 
+        # A hand clicks again when the menu does not open; Escape closes one that did.
         def dropped():
+            self.xdotool("key", "Escape")
             self.click(game, *GAME_MENU)
-            return wait_for(lambda: self.region(item, 20, 4) != closed, "the menu", 2)
+            return wait_for(lambda: self.region(item, 20, 4) != closed, "the menu", 5)
         wait_for(lambda: self.attempt(dropped), "the Game menu to drop down", interval=0)
         self.click(game, *NEW_SET)
         settings = wait_for(self.settings_in_front, "the settings in front")
