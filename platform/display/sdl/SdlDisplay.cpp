@@ -545,8 +545,10 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
             // What the screen shows there now is no picture of ours: it waits for no frame.
             fRepaintNow = true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             native.focusWanted = false;
+            fSystem.Focused();
+        }
         // On screen at last: the keyboard it was asked for.
         if (native.focusWanted && native.shown &&
             (exposed || event.window.event == SDL_WINDOWEVENT_SHOWN))

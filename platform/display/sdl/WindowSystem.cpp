@@ -50,11 +50,23 @@ bool WindowSystem::MustShowAgain(SDL_Window* window, SDL_Window* parent) {
     if (!fWayland || parent == NULL || SDL_GetKeyboardFocus() != parent ||
         SDL_GetKeyboardFocus() == window)
         return false;
+    // One showing at a time: sway ends when a window it has yet to map goes. A burst of
+    // clicks is answered; a compositor that keeps taking the window back meets at most five
+    // showings a second.
     Uint32 now = SDL_GetTicks();
-    if (fShownAgain != 0 && now - fShownAgain < 100)
+    if (fShowing && now - fShownAgain.back() < 1000)
         return false;
-    fShownAgain = now == 0 ? 1 : now;
+    while (!fShownAgain.empty() && now - fShownAgain.front() >= 1000)
+        fShownAgain.pop_front();
+    if (fShownAgain.size() >= 5)
+        return false;
+    fShownAgain.push_back(now);
+    fShowing = true;
     return true;
+}
+
+void WindowSystem::Focused() {
+    fShowing = false;
 }
 
 bool WindowSystem::KeepFixedSize(SDL_Window* window, int width, int height, int fixedWidth,

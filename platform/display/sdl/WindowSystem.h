@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,8 +36,10 @@ public:
     // Whether a modal window that is to be in front must be shown anew instead: a Wayland
     // compositor that gave the keyboard to its parent keeps the parent in front, and some
     // only mark a window that asks for the keyboard as urgent. A window shown anew is put in
-    // front with the keyboard; at most ten times a second, so that no compositor is fought.
+    // front with the keyboard; at most five times a second, so that no compositor is fought.
     bool MustShowAgain(SDL_Window* window, SDL_Window* parent);
+    // A window got the keyboard: one shown anew is on the screen.
+    void Focused();
     // A window of fixed size that an X11 manager made smaller (xmonad takes a border it adds
     // out of the size) asks for its size again, once each time it is shown, so that no
     // manager is fought. Returns whether it asked.
@@ -52,7 +55,10 @@ public:
 
 private:
     bool fWayland = false;
-    Uint32 fShownAgain = 0;
+    // When windows were last shown anew, the oldest first.
+    std::deque<Uint32> fShownAgain;
+    // A window shown anew has yet to get the keyboard.
+    bool fShowing = false;
     // The windows that asked for their size again since they were shown.
     std::set<Uint32> fSizeAsked;
     std::unique_ptr<WaylandWatchdog> fWatchdog;
