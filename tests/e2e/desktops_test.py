@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """The real program where a desktop works against it: a window manager that maps windows
-late (fluxbox), a client that destroys the program's window under it, a manager that
-minimises or moves the settings window whatever it asks for, and close requests for the
-window the settings block.
+late (fluxbox), one that takes its border out of a fixed size (xmonad), a client that
+destroys the program's window under it, a manager that minimises or moves the settings
+window whatever it asks for, and close requests for the window the settings block.
 
 Usage: desktops_test.py PROGRAM SHOTS_DIR [unittest arguments]
 Screenshots and the program's output are left in SHOTS_DIR/desktops/<test name>/."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -45,6 +46,28 @@ def start_fluxbox(session, home):
     with open(os.path.join(config, "init"), "w") as f:
         f.write("session.styleOverlay: %s\n" % os.path.join(config, "overlay"))
     return start_manager(session, home, ["fluxbox", "-no-slit", "-no-toolbar"])
+
+
+def start_xmonad(session, home):
+    """xmonad with its built-in configuration, which floats a window of fixed size and draws
+    a border of 1 px around it. It names itself nowhere: it manages the screen once it
+    redirects the root's map requests."""
+    if shutil.which("xmonad") is None:
+        raise RuntimeError("xmonad is missing: run scripts/install-deps")
+    with open(os.path.join(session.shots_dir, "xmonad.log"), "wb") as log:
+        xmonad = subprocess.Popen(["xmonad"], env=dict(session.env, HOME=home), stdout=log,
+                                  stderr=subprocess.STDOUT, start_new_session=True)
+    root = session.x.screen().root
+    try:
+        wait_for(lambda: xmonad.poll() is not None or
+                 root.get_attributes().all_event_masks & X.SubstructureRedirectMask,
+                 "xmonad to manage the screen")
+        if xmonad.poll() is not None:
+            raise AssertionError("xmonad exited with %r" % xmonad.returncode)
+    except BaseException:
+        stop(xmonad)
+        raise
+    return xmonad
 
 
 class DesktopTest(unittest.TestCase):
@@ -196,6 +219,21 @@ class DesktopTest(unittest.TestCase):
         self.press_done(session, settings)
         session.send_close_request()
         self.assertEqual(session.exit_code(), 0)
+
+    def test_fixed_sizes_stay_on_a_manager_that_takes_its_border_out_of_them(self):
+        session = self.start(start_xmonad)
+
+        def managed_at(wid, size):
+            """The window once xmonad has put its border round it, if it has its size."""
+            geometry = self.window(session, wid).get_geometry()
+            return geometry.border_width == 1 and (geometry.width, geometry.height) == size
+        game = session.window
+        wait_for(lambda: managed_at(game, (601, 441)), "the game window at 601x441 in "
+                 "xmonad's border")
+        settings = self.open_settings(session)
+        wait_for(lambda: managed_at(settings, (411, 221)), "the settings at 411x221")
+        self.press_done(session, settings)
+        self.assertTrue(managed_at(game, (601, 441)), self.window(session, game).get_geometry())
 
     def test_a_window_made_larger_shows_its_background_beyond_the_picture(self):
         session = self.start()

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""The real program on a Wayland compositor of its own: weston's X11 backend inside a private
-Xvfb, the game a native Wayland client (DISPLAY unset), driven by XTEST into weston's window
-and watched through screenshots of the Xvfb.
+"""The real program on a Wayland compositor of its own inside a private Xvfb (weston's X11
+backend, mutter's and sway's nested displays; sway headless too), the game a native Wayland
+client (DISPLAY unset), driven by XTEST into the compositor's window and watched through
+screenshots of the Xvfb (and sway's tree).
 
 Checks: the game window shows with its decorations, New Game draws the border and the trails,
-New Set puts the settings in front of the game (a click on the game leaves them there), Done
-hides them and the keyboard is the game's again (a second game runs and j and l steer), and
-Ctrl+Q exits 0. The compositor places the windows, so the test finds them on the screen.
+New Set puts the settings in front of the game (clicks and keys on the game leave them there
+with the keyboard), Done hides them and the keyboard is the game's again (a second game runs
+and j and l steer), and Ctrl+Q exits 0 with nothing said; a compositor lost at any moment,
+from the first milliseconds on, ends the program with one line and exit 1. The compositor
+places the windows, so the test finds them on the screen.
 
 usage: wayland_test.py PROGRAM SHOTS_DIR"""
 
@@ -37,6 +40,7 @@ TITLE_H = 24  # the decorations' title bar over the content
 GAME_MENU = (20, 9)  # content coordinates of "Game" in the menu bar
 NEW_SET = (30, 28)  # and of its first item
 DONE = (200, 195)  # the settings' Done button, in their content
+NAME_FIELD = (150, 60)  # and player 0's name
 BORDER_LEFT, BORDER_TOP, BORDER_RIGHT, BORDER_BOTTOM = 20, 20, 580, 393
 
 # Animations off so that a picture, once there, is final; no idle blanking or locking.
@@ -141,11 +145,11 @@ class Window:
 class WaylandSession:
     """Xvfb, weston inside it, and the game as weston's client; close() tears all down."""
 
-    def __init__(self, shots_dir):
-        for tool in ("Xvfb", "weston", "xdotool", "import"):
+    def __init__(self, shots_dir, compositor="weston"):
+        for tool in ("Xvfb", compositor, "xdotool", "import"):
             if shutil.which(tool) is None:
                 raise RuntimeError(tool + " is missing: run scripts/install-deps")
-        self.shots_dir = shots_dir
+        self.shots_dir, self.compositor = shots_dir, compositor
         shutil.rmtree(shots_dir, ignore_errors=True)
         os.makedirs(shots_dir)
         self.count = 0
@@ -166,21 +170,34 @@ class WaylandSession:
         config = os.path.join(self.runtime, "weston.ini")
         with open(config, "w") as f:
             f.write(WESTON_INI)
-        self.weston_log = open(os.path.join(self.shots_dir, "weston.log"), "wb")
+        self.weston_log = open(os.path.join(self.shots_dir, self.compositor + ".log"), "wb")
+        if self.compositor == "weston":
+            command = ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
+                       "--width=%d" % OUTPUT_W, "--height=%d" % OUTPUT_H, "--idle-time=0",
+                       "--config=" + config]
+        else:
+            # Mutter's nested output is 800x600 too; it wants a session bus of its own.
+            command = ["dbus-run-session", "--", "mutter", "--nested", "--wayland", "--no-x11",
+                       "--wayland-display=" + socket]
         self.weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
-             "--width=%d" % OUTPUT_W, "--height=%d" % OUTPUT_H, "--idle-time=0",
-             "--config=" + config],
-            env=dict(self.x_env, XDG_RUNTIME_DIR=self.runtime), stdin=subprocess.DEVNULL,
-            stdout=self.weston_log, stderr=subprocess.STDOUT, start_new_session=True)
-        # The desktop is up once its background shows in weston's window.
-        wait_for(lambda: self.weston.poll() is not None or
-                 self.shot().pixel(OUTPUT_W // 2, OUTPUT_H - 5) == BACKGROUND,
-                 "weston's desktop on the Xvfb")
+            command, env=dict(self.x_env, XDG_RUNTIME_DIR=self.runtime),
+            stdin=subprocess.DEVNULL, stdout=self.weston_log, stderr=subprocess.STDOUT,
+            start_new_session=True)
+
+        def desktop():
+            if self.compositor == "weston":
+                return self.shot().pixel(OUTPUT_W // 2, OUTPUT_H - 5) == BACKGROUND
+            return os.path.exists(os.path.join(self.runtime, socket)) and self.mutter_window()
+        # The desktop is up once its background shows in its window (weston) or it listens.
+        wait_for(lambda: self.weston.poll() is not None or desktop(),
+                 self.compositor + "'s desktop on the Xvfb")
         if self.weston.poll() is not None:
-            raise AssertionError("weston exited with %r; see %s"
-                                 % (self.weston.returncode, self.weston_log.name))
-        self.weston_window = self.xdotool("search", "--class", "Weston").split()[0]
+            raise AssertionError("%s exited with %r; see %s" % (
+                self.compositor, self.weston.returncode, self.weston_log.name))
+        if self.compositor == "weston":
+            self.weston_window = self.xdotool("search", "--class", "Weston").split()[0]
+        else:
+            self.weston_window = self.mutter_window()
         # Weston follows the X pointer from the moment it enters weston's window; one that
         # was inside from the start stays unseen, so it comes in from outside, as a hand would.
         self.xdotool("mousemove", "--sync", OUTPUT_W + 20, OUTPUT_H + 20)
@@ -207,9 +224,16 @@ class WaylandSession:
                 getattr(self, log).close()
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def xdotool(self, *args):
+    def mutter_window(self):
+        """Mutter's window: the only one on the Xvfb's screen (it names it for no search)."""
+        found = self.xdotool("search", "--name", ".*", check=False).split()
+        return found[-1] if len(found) > 1 else None  # the first is the root
+
+    def xdotool(self, *args, check=True):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.x_env,
                                 capture_output=True, text=True, timeout=DEADLINE + 5)
+        if result.returncode != 0 and not check:
+            return ""
         if result.returncode != 0:
             raise AssertionError("xdotool %s failed: %s" % (" ".join(map(str, args)),
                                                             result.stderr))
@@ -253,14 +277,24 @@ class WaylandSession:
         self.park()
 
     def park(self):
-        """The pointer out of every window's way: on weston's panel, which no window covers."""
-        self.xdotool("mousemove", "--sync", OUTPUT_W // 2, 10)
+        """The pointer out of every window's way: on weston's panel, which no window covers,
+        or in the corner of mutter's screen, where it puts none."""
+        if self.compositor == "weston":
+            self.xdotool("mousemove", "--sync", OUTPUT_W // 2, 10)
+        else:
+            self.xdotool("mousemove", "--sync", OUTPUT_W - 3, OUTPUT_H - 3)
 
 
 def lit(colour):
     """The red of a close box under the pointer."""
     red, green, blue = colour
     return red > 150 and red > green + 60 and red > blue + 60
+
+
+def drawn(settings):
+    """Whether the settings' picture is whole: a frame shown in part leaves its last rows
+    unlike its first, which are the plain background."""
+    return settings.rows(SETTINGS_H - 1, 1) == settings.rows(0, 1)
 
 
 def border_share(window):
@@ -286,9 +320,16 @@ def blue_turned(before, after):
     return len(xs) > 1 and len(ys) > 1
 
 
-class NativeWayland(unittest.TestCase):
+class WaylandDesktop(unittest.TestCase):
+    """What a player does, on a compositor that runs inside Xvfb and whose title bars the
+    program draws; the subclasses name the compositor and run the paths as tests."""
+
+    COMPOSITOR = "weston"
+
     def setUp(self):
-        self.s = WaylandSession(os.path.join(SHOTS, "wayland"))
+        # A folder for each case: the cases run at once, and a session empties its own.
+        self.s = WaylandSession(os.path.join(SHOTS, "wayland-" + self.COMPOSITOR,
+                                             self._testMethodName), self.COMPOSITOR)
         self.addCleanup(self.s.close)
 
     def game_window(self, shot):
@@ -328,7 +369,7 @@ class NativeWayland(unittest.TestCase):
                                 % (what, window.shot.path, trails))
         self.assertIn(RED, colours, "%s: no debris in %s" % (what, window.shot.path))
 
-    def test_play_set_up_and_quit(self):
+    def play_set_up_and_quit(self):
         s = self.s
 
         # The game window appears with its idle picture under a title bar with its title.
@@ -359,7 +400,8 @@ class NativeWayland(unittest.TestCase):
             origin = find_content(shot, SETTINGS_W, titled=True)
             game = self.at_game(shot)
             return (Window(shot, origin, SETTINGS_W), game) if (
-                origin and game.title()[0] != active) else None
+                origin and game.title()[0] != active and drawn(Window(shot, origin, SETTINGS_W))
+            ) else None
         settings, game = s.wait_shot(settings_up, "the settings in front, the game inactive")
         s.keep(settings.shot, "settings")
         self.assertEqual(settings.title()[0], active,
@@ -422,6 +464,94 @@ class NativeWayland(unittest.TestCase):
             raise AssertionError("the program was still running %gs after Ctrl+Q" % DEADLINE)
         self.assertEqual(code, 0, "exit code after Ctrl+Q")
 
+    # The path a player takes through the settings twice, with input on the game window while
+    # they are shown; each step waits for what the screen shows.
+
+    def open_settings(self, idle, active):
+        s = self.s
+        s.click(idle, *GAME_MENU)
+        s.wait_shot(lambda shot: self.at_game(shot).content(*NEW_SET) !=
+                    idle.content(*NEW_SET), "the Game menu to drop down")
+        s.click(idle, *NEW_SET)
+        return self.settings_in_front(active)
+
+    def settings_in_front(self, active):
+        """The settings' content, once they show in front with the keyboard, the game's
+        title bar inactive."""
+        def up(shot):
+            origin = find_content(shot, SETTINGS_W, titled=True)
+            settings = origin and Window(shot, origin, SETTINGS_W)
+            return settings if (settings and settings.title()[0] == active and drawn(settings)
+                                and self.at_game(shot).title()[0] != active) else None
+        return self.s.wait_shot(up, "the settings in front with the keyboard")
+
+    def close_settings(self, settings, active):
+        self.s.click(settings, *DONE)
+
+        def game_again(shot):
+            window = self.at_game(shot)
+            gone = find_content(shot, SETTINGS_W, titled=True) is None
+            return window if gone and window.title()[0] == active else None
+        return self.s.wait_shot(game_again, "the settings gone and the game active again")
+
+    def journey_through_the_settings_twice(self):
+        s = self.s
+
+        def decorated(shot):
+            window = self.game_window(shot)
+            if window is None or window.arena_colours() != {WHITE}:
+                return None
+            return window if active_title(window.title()[0]) else None
+        idle = s.wait_shot(decorated, "the game window with an active title bar")
+        self.game = idle
+        active = idle.title()[0]
+        previous = idle
+        for number in range(3):
+            s.xdotool("key", "ctrl+n")
+            previous = self.settled("journey-game-%d" % number, previous)
+        settings = self.open_settings(idle, active)
+        s.click(settings, *NAME_FIELD)
+        spot = next((x, y) for x, y in ((30, 430), (570, 430), (30, 40), (570, 40))
+                    if not (settings.left - 40 < idle.left + x < settings.left + SETTINGS_W + 40
+                            and settings.top - 60 < idle.top + y < settings.top + 260))
+        s.click(idle, *spot)
+        s.xdotool("key", "ctrl+n")
+        s.click(idle, *GAME_MENU)
+        s.xdotool("key", "Escape")
+        # The settings are in front with the keyboard again: a key lands in the name field.
+        settings = self.settings_in_front(active)
+        s.xdotool("key", "x")
+        s.wait_shot(lambda shot: self.at_settings(shot, settings).rows(0, SETTINGS_H) !=
+                    settings.rows(0, SETTINGS_H), "the key typed after the clicks on the game "
+                    "to show in the settings' name field")
+        self.close_settings(settings, active)
+        settings = self.open_settings(idle, active)
+        self.close_settings(settings, active)
+        s.xdotool("key", "ctrl+q")
+        try:
+            code = s.game.wait(timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program was still running %gs after Ctrl+Q" % DEADLINE)
+        s.game_log.flush()
+        with open(s.game_log.name, "rb") as f:
+            output = f.read().decode(errors="replace")
+        self.assertEqual((code, output), (0, ""), "exit code and output after Ctrl+Q")
+
+
+class NativeWayland(WaylandDesktop):
+    def test_play_set_up_and_quit(self):
+        self.play_set_up_and_quit()
+
+    def test_journey_through_the_settings_twice(self):
+        self.journey_through_the_settings_twice()
+
+
+class NestedMutter(WaylandDesktop):
+    COMPOSITOR = "mutter"
+
+    def test_journey_through_the_settings_twice_on_mutter(self):
+        self.journey_through_the_settings_twice()
+
 
 def as_unprivileged(command):
     """The command run as nobody when we are root: sway refuses to run as root."""
@@ -434,6 +564,9 @@ class TilingCompositor(unittest.TestCase):
     """sway, headless: it tiles every window unless the window says its size is fixed."""
 
     def setUp(self):
+        self.start_sway()
+
+    def start_sway(self):
         if shutil.which("sway") is None:
             raise RuntimeError("sway is missing: run scripts/install-deps")
         self.runtime = tempfile.mkdtemp(prefix="varnok-sway-")
@@ -450,7 +583,7 @@ class TilingCompositor(unittest.TestCase):
                    WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"):
             env.pop(name, None)
-        with open(os.path.join(self.shots, "sway.log"), "wb") as log:
+        with open(os.path.join(self.shots, "sway-%s.log" % self._testMethodName), "wb") as log:
             self.sway = subprocess.Popen(as_unprivileged(["sway", "-c", config]), env=env,
                                          stdout=log, stderr=subprocess.STDOUT,
                                          start_new_session=True)
@@ -514,6 +647,165 @@ class TilingCompositor(unittest.TestCase):
         self.assertEqual(len(lines), 1, "stderr: %r" % lines)
         self.assertTrue(lines[0].startswith("varnok: lost the connection to the display"),
                         lines[0])
+
+    def test_losing_the_compositor_at_start_ends_with_a_line(self):
+        # Gone before the program connects, it is a compositor that never answered.
+        lines_for_loss = ("varnok: lost the connection to the display: ",
+                          "varnok: cannot open the display: no Wayland compositor answers")
+        for delay in (0.005, 0.02, 0.05):
+            with self.subTest(delay=delay):
+                if self.sway.poll() is not None:
+                    self.start_sway()
+                game = self.start_game()
+                time.sleep(delay)
+                self.sway.kill()
+                self.sway.wait()
+                try:
+                    code = game.wait(timeout=DEADLINE)
+                except subprocess.TimeoutExpired:
+                    raise AssertionError("still running %gs after the compositor went "
+                                         "%g s into its start" % (DEADLINE, delay))
+                with open(self.log, "rb") as f:
+                    lines = f.read().decode(errors="replace").splitlines()
+                self.assertEqual(code, 1, "stderr: %r" % lines)
+                self.assertEqual(len(lines), 1, "stderr: %r" % lines)
+                self.assertTrue(lines[0].startswith(lines_for_loss), lines[0])
+
+
+class NestedSway(unittest.TestCase):
+    """sway's X11 backend inside a private Xvfb, driven by XTEST into sway's window; sway's
+    tree tells where the windows are, which is in front and which has the keyboard."""
+
+    def setUp(self):
+        for tool in ("Xvfb", "sway", "xdotool", "import"):
+            if shutil.which(tool) is None:
+                raise RuntimeError(tool + " is missing: run scripts/install-deps")
+        self.shots = os.path.join(SHOTS, "wayland-sway")
+        os.makedirs(self.shots, exist_ok=True)
+        xsession.SCREEN_SIZE = "1024x768x24"
+        number, server = free_display()
+        self.addCleanup(stop, server)
+        self.x_env = dict(os.environ, DISPLAY=":%d" % number)
+        self.runtime = tempfile.mkdtemp(prefix="varnok-sway-")
+        self.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
+        if os.geteuid() == 0:
+            os.chown(self.runtime, 65534, 65534)
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as f:
+            f.write("output X11-1 resolution 1024x768 position 0 0\nxwayland disable\n")
+        os.chmod(config, 0o644)
+        env = dict(self.x_env, XDG_RUNTIME_DIR=self.runtime, HOME=self.runtime,
+                   WLR_BACKENDS="x11", WLR_X11_OUTPUTS="1", WLR_RENDERER="pixman")
+        for name in ("WAYLAND_DISPLAY", "SWAYSOCK"):
+            env.pop(name, None)
+        with open(os.path.join(self.shots, "sway.log"), "wb") as log:
+            sway = subprocess.Popen(as_unprivileged(["sway", "-c", config]), env=env,
+                                    stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+        self.addCleanup(stop, sway)
+
+        def ready():
+            names = os.listdir(self.runtime)
+            sockets = [n for n in names if n.startswith("wayland-") and "." not in n]
+            ipc = [n for n in names if n.startswith("sway-ipc")]
+            return (sockets[0], ipc[0]) if sockets and ipc else None
+        wayland, ipc = wait_for(lambda: sway.poll() is not None or ready(), "sway to listen")
+        if sway.poll() is not None:
+            raise AssertionError("sway exited with %r; see %s" % (sway.returncode, self.shots))
+        self.swaysock = os.path.join(self.runtime, ipc)
+        game_env = dict(env, WAYLAND_DISPLAY=wayland, SDL_VIDEODRIVER="wayland")
+        game_env.pop("DISPLAY")
+        game_env["ASAN_OPTIONS"] = game_env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        self.log = os.path.join(self.shots, "varnok.log")
+        with open(self.log, "wb") as log:
+            self.game = subprocess.Popen([PROGRAM], env=game_env, stdout=log,
+                                         stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(stop, self.game)
+
+    def views(self):
+        """sway's windows: title -> (content's left, top, whether it has the keyboard, whether
+        in front, sway's id for it)."""
+        result = subprocess.run(["swaymsg", "-s", self.swaysock, "-t", "get_tree"],
+                                capture_output=True, text=True, timeout=DEADLINE, check=True)
+        found = []
+
+        def walk(node):
+            if node.get("app_id") is not None:
+                rect, inner = node["rect"], node["window_rect"]
+                found.append((node["name"], rect["x"] + inner["x"], rect["y"] + inner["y"],
+                              node["focused"], node["id"]))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(result.stdout))
+        return {name: (x, y, focused, index == len(found) - 1, node)
+                for index, (name, x, y, focused, node) in enumerate(found)}
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.x_env, check=True,
+                       timeout=DEADLINE)
+
+    def click(self, origin, x, y):
+        self.xdotool("mousemove", "--sync", origin[0] + x, origin[1] + y)
+        self.xdotool("click", "1")
+
+    def region(self, origin, width, height):
+        shot = root_shot(self.x_env, os.path.join(self.shots, "latest.ppm"))
+        return [shot.pixel(origin[0] + x, origin[1] + y)
+                for y in range(0, height, 2) for x in range(0, width, 2)]
+
+    @staticmethod
+    def attempt(step):
+        try:
+            return step()
+        except AssertionError:
+            return None
+
+    def settings_in_front(self):
+        views = self.views()
+        settings = views.get("Varnok! Settings")
+        return settings if settings and settings[2] and settings[3] else None
+
+    def test_the_settings_stay_in_front_with_the_keyboard(self):
+        game = wait_for(lambda: self.views().get("Varnok!"), "the game window in sway's tree")
+        wait_for(lambda: set(self.region((game[0] + 100, game[1] + 100), 400, 300)) == {WHITE},
+                 "the game window's idle picture")
+        # Sway hands the keyboard to a window only once input came through its own window.
+        self.click(game, 300, 300)
+        # Where New Set drops down: the margin above the arena, which no trail reaches.
+        item = (game[0] + NEW_SET[0] - 10, game[1] + NEW_SET[1] - 2)
+        closed = self.region(item, 20, 4)
+
+        # A hand clicks again when the menu does not open; Escape closes one that did.
+        def dropped():
+            self.xdotool("key", "Escape")
+            self.click(game, *GAME_MENU)
+            return wait_for(lambda: self.region(item, 20, 4) != closed, "the menu", 5)
+        wait_for(lambda: self.attempt(dropped), "the Game menu to drop down", interval=0)
+        self.click(game, *NEW_SET)
+        settings = wait_for(self.settings_in_front, "the settings in front")
+        self.click(settings, *NAME_FIELD)
+        typed = self.region(settings, SETTINGS_W, SETTINGS_H)
+        # Clear of the settings: sway puts them in the middle of the game window.
+        for x, y in ((20, 430), GAME_MENU):
+            # Sway would raise the game over the settings for good and keep the keyboard.
+            shown = self.views()["Varnok! Settings"]
+            self.click(game, x, y)
+            # The game takes the keyboard, or the settings come anew.
+            wait_for(lambda: self.views().get("Varnok! Settings", shown)[4] != shown[4]
+                     or self.views()["Varnok!"][2], "sway to take the click on the game")
+            settings = wait_for(self.settings_in_front,
+                                "the settings in front again after a click on the game")
+            self.xdotool("key", "ctrl+n" if x == 20 else "Escape")
+        self.xdotool("key", "x")
+        wait_for(lambda: self.region(settings, SETTINGS_W, SETTINGS_H) != typed,
+                 "the settings' name field to take the key typed after the click")
+        self.click(settings, *DONE)
+        wait_for(lambda: "Varnok! Settings" not in self.views()
+                 and self.views()["Varnok!"][2], "the settings gone, the game focused")
+        self.xdotool("key", "ctrl+q")
+        self.assertEqual(self.game.wait(timeout=DEADLINE), 0, "exit code after Ctrl+Q")
+        with open(self.log, "rb") as f:
+            self.assertEqual(f.read().decode(errors="replace"), "", "the program's output")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "SurfaceCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,12 @@ Display* create_display(DisplayClipboard& clipboard) {
 // Ends the program with one line that names the cause. Window threads may be running,
 // so nothing is torn down on the way out.
 [[noreturn]] static void fail(const char* what, const char* why) {
+    // The Wayland watchdog's thread may find the same loss as this one: one line.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;)
+            pause();
+    }
     fprintf(stderr, "varnok: %s: %s\n", what, why);
     fflush(stderr);
     _exit(1);
@@ -81,7 +88,19 @@ static void ensure_limits() {
     }
 }
 
-static float open_video() {
+[[noreturn]] static void lost_display(const char* why) {
+    fail("lost the connection to the display", why);
+}
+
+// Whether SDL is to open the Wayland compositor, once the X11 server has been tried.
+static bool wayland_chosen() {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != NULL && driver[0] != '\0')
+        return strcmp(driver, "wayland") == 0;
+    return set("WAYLAND_DISPLAY") && !set("DISPLAY");
+}
+
+static float open_video(std::unique_ptr<WaylandWatchdog>* watchdog) {
     ensure_limits();
     float dpi = 0;
     bool chosen = set("SDL_VIDEODRIVER");
@@ -97,7 +116,11 @@ static float open_video() {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
         }
     }
+    if (wayland_chosen())
+        *watchdog = WaylandWatchdog::Start(lost_display);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (*watchdog != NULL && !(*watchdog)->Lost().empty())
+            lost_display((*watchdog)->Lost().c_str());
         std::string why = SDL_GetError();
         if (set("WAYLAND_DISPLAY") && !set("DISPLAY"))
             why = no_compositor();
@@ -125,7 +148,8 @@ SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
     // it from the environment, where a user's own choice stays.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "org.pandrillo.varnok", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.pandrillo.varnok", 0);
-    float dpi = open_video();
+    std::unique_ptr<WaylandWatchdog> watchdog;
+    float dpi = open_video(&watchdog);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (strcmp(driver, "x11") == 0) {
         // SDL puts a handler of its own in front of ours, which ends the program.
@@ -133,7 +157,7 @@ SdlDisplay::SdlDisplay(DisplayClipboard& clipboard) : fKitClipboard(clipboard) {
         choose_x11_window_visual();
         fClipboard = X11ClipboardReader::Start(SDL_getenv("DISPLAY"), fKitClipboard);
     }
-    fSystem = WindowSystem(driver);
+    fSystem = WindowSystem(driver, std::move(watchdog));
     // Text input on for every window: what a key types on the user's layout (dead keys and
     // compose included) comes only as SDL's text.
     SDL_StartTextInput();
@@ -334,6 +358,7 @@ void SdlDisplay::_Apply(WindowRequest& request) {
             request.other != 0 && parent != fWindows.end() ? parent->second.window : NULL;
         set_x11_window_hints(native.window, native.spec.look, native.spec.feel, native.spec.flags,
                              owner);
+        native.parent = owner != NULL ? request.other : 0;
         fSystem.Show(native.window, owner, (native.spec.flags & B_NOT_RESIZABLE) != 0);
         if (native.presenter == NULL)
             native.presenter = X11Presenter::For(native.window, native.spec.background);
@@ -359,10 +384,22 @@ void SdlDisplay::_Apply(WindowRequest& request) {
         }
         native.shown = false;
         break;
-    case WindowRequest::kRaise:
-        if (native.shown)
+    case WindowRequest::kRaise: {
+        if (!native.shown)
+            break;
+        auto parent = fWindows.find(native.parent);
+        SDL_Window* owner =
+            native.parent != 0 && parent != fWindows.end() ? parent->second.window : NULL;
+        if (fSystem.MustShowAgain(native.window, owner)) {
+            WindowRequest hide{WindowRequest::kHide, request.window, 0, 0, 0, {}};
+            WindowRequest show{WindowRequest::kShow, request.window, native.parent, 0, 0, {}};
+            _Apply(hide);
+            _Apply(show);
+        } else {
             _Focus(native);
+        }
         break;
+    }
     case WindowRequest::kTitle:
         SDL_SetWindowTitle(native.window, native.spec.title.c_str());
         break;
@@ -495,6 +532,11 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
         if (id == 0)
             return;
         Native& native = fWindows[id];
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+            (native.spec.flags & B_NOT_RESIZABLE) != 0)
+            fSystem.KeepFixedSize(native.window, event.window.data1, event.window.data2,
+                                  (native.spec.frame.IntegerWidth() + 1) * fScale,
+                                  (native.spec.frame.IntegerHeight() + 1) * fScale);
         bool exposed = event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         if (exposed || fSystem.NeedsFrame(event.window)) {
@@ -503,8 +545,10 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
             // What the screen shows there now is no picture of ours: it waits for no frame.
             fRepaintNow = true;
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             native.focusWanted = false;
+            fSystem.Focused();
+        }
         // On screen at last: the keyboard it was asked for.
         if (native.focusWanted && native.shown &&
             (exposed || event.window.event == SDL_WINDOWEVENT_SHOWN))

@@ -40,6 +40,8 @@ private:
         SDL_Window* window = NULL;
         uint32 sdlId = 0;
         bool shown = false;
+        // The window it was last shown modal to, 0 for none.
+        uint32 parent = 0;
         // Asked for the keyboard before the window manager showed it: given once it has.
         bool focusWanted = false;
         // What lies beyond the picture in a window made larger waits to be painted.

@@ -8,17 +8,19 @@
 
 namespace BPrivate {
 
-WindowSystem::WindowSystem(const char* driver) : fWayland(strcmp(driver, "wayland") == 0) {
+WindowSystem::WindowSystem(const char* driver, std::unique_ptr<WaylandWatchdog> watchdog)
+    : fWayland(strcmp(driver, "wayland") == 0), fWatchdog(fWayland ? std::move(watchdog) : NULL) {
     // Read when the first window surface is made, so setting it after SDL_Init is in time.
     if (strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) const {
+void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) {
     // An X11 window manager reads the parent when the window maps; SDL's Wayland driver
     // can tie the two only once the window has its shell surface, which showing makes.
     if (parent != NULL && !fWayland)
         SDL_SetWindowModalFor(window, parent);
+    fSizeAsked.erase(SDL_GetWindowID(window));
     SDL_ShowWindow(window);
     if (parent != NULL && fWayland)
         SDL_SetWindowModalFor(window, parent);
@@ -31,6 +33,8 @@ void WindowSystem::Show(SDL_Window* window, SDL_Window* parent, bool fixedSize) 
         SDL_SetWindowMinimumSize(window, width, height);
         SDL_SetWindowMaximumSize(window, width, height);
     }
+    if (fWatchdog != NULL)
+        fWatchdog->Started();
 }
 
 bool WindowSystem::Hide(SDL_Window* window) const {
@@ -39,6 +43,38 @@ bool WindowSystem::Hide(SDL_Window* window) const {
         return false;
     }
     SDL_HideWindow(window);
+    return true;
+}
+
+bool WindowSystem::MustShowAgain(SDL_Window* window, SDL_Window* parent) {
+    if (!fWayland || parent == NULL || SDL_GetKeyboardFocus() != parent ||
+        SDL_GetKeyboardFocus() == window)
+        return false;
+    // One showing at a time: sway ends when a window it has yet to map goes. A burst of
+    // clicks is answered; a compositor that keeps taking the window back meets at most five
+    // showings a second.
+    Uint32 now = SDL_GetTicks();
+    if (fShowing && now - fShownAgain.back() < 1000)
+        return false;
+    while (!fShownAgain.empty() && now - fShownAgain.front() >= 1000)
+        fShownAgain.pop_front();
+    if (fShownAgain.size() >= 5)
+        return false;
+    fShownAgain.push_back(now);
+    fShowing = true;
+    return true;
+}
+
+void WindowSystem::Focused() {
+    fShowing = false;
+}
+
+bool WindowSystem::KeepFixedSize(SDL_Window* window, int width, int height, int fixedWidth,
+                                 int fixedHeight) {
+    if (fWayland || (width >= fixedWidth && height >= fixedHeight) ||
+        !fSizeAsked.insert(SDL_GetWindowID(window)).second)
+        return false;
+    SDL_SetWindowSize(window, fixedWidth, fixedHeight);
     return true;
 }
 
@@ -60,6 +96,8 @@ bool WindowSystem::NeedsFrame(const SDL_WindowEvent& event) const {
 }
 
 std::string WindowSystem::LostConnection(SDL_Window* any) const {
+    if (fWatchdog != NULL && !fWatchdog->Lost().empty())
+        return fWatchdog->Lost();
     if (!fWayland || any == NULL)
         return std::string();
     SDL_SysWMinfo info;
