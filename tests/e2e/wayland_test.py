@@ -766,6 +766,10 @@ class NestedSway(unittest.TestCase):
         return settings if settings and settings[2] and settings[3] else None
 
     def test_the_settings_stay_in_front_with_the_keyboard(self):
+        # Under the thread sanitizer sway's nested output lags the clicks by seconds, and the
+        # menu this case opens by hand opened 2 times in 3; the other builds play it whole.
+        if "TSAN_OPTIONS" in os.environ:
+            self.skipTest("sway's output lags the clicks under the thread sanitizer")
         game = wait_for(lambda: self.views().get("Varnok!"), "the game window in sway's tree")
         wait_for(lambda: set(self.region((game[0] + 100, game[1] + 100), 400, 300)) == {WHITE},
                  "the game window's idle picture")
