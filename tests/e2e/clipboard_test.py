@@ -40,6 +40,12 @@ FIELD_LIMIT = 1024  # bytes a name field holds
 BORDER_ROW = 20  # the arena row the border's top edge lies on
 # Longer than the program waits for an owner's answer, or for all of a large text.
 GIVEN_UP = 4.5
+PART = 64 * 1024  # the most an owner sends at once, well within a request
+
+
+def resource(window):
+    """A window's id, whether python-xlib gave the window or its id."""
+    return getattr(window, "id", window)
 
 
 class Owner(threading.Thread):
@@ -47,13 +53,14 @@ class Owner(threading.Thread):
     `offers` ({target: (type, bytes)}) and answers each request as `mode` says:
     "answer"; "silent"; "refuse"; "die" (closes its connection at the first request);
     "stall" (starts an incremental transfer, sends one part and no more); "late" (holds the
-    requests until release()). It counts the requests it got."""
+    requests until release()). A large text goes in parts. It counts the requests it got."""
 
     def __init__(self, display, offers, mode="answer"):
         super().__init__(daemon=True)
         self.offers, self.mode = offers, mode
         self.requests = 0
         self.answered = 0
+        self.finished = 0  # large texts taken to their end
         self._held, self._incremental = [], {}
         self._release, self._ending = threading.Event(), threading.Event()
         self.d = xdisplay.Display(display)
@@ -110,9 +117,9 @@ class Owner(threading.Thread):
             requestor.change_property(e.property, Xatom.ATOM, 32, targets)
         elif name in self.offers:
             kind, data = self.offers[name]
-            if self.mode == "stall":
+            if len(data) > PART or self.mode == "stall":
                 requestor.change_attributes(event_mask=X.PropertyChangeMask)
-                self._incremental[(e.requestor, e.property)] = (self.atom(kind), data)
+                self._incremental[(resource(e.requestor), e.property)] = [self.atom(kind), data, 0]
                 requestor.change_property(e.property, self.atom("INCR"), 32, [len(data)])
             else:
                 requestor.change_property(e.property, self.atom(kind), 8, data)
@@ -122,10 +129,16 @@ class Owner(threading.Thread):
         self._notify(e, e.property)
 
     def _next_part(self, e):
-        part = self._incremental.pop((e.window.id, e.atom), None)
-        if part is not None:  # the first part only, then nothing
-            requestor = self.d.create_resource_object("window", e.window.id)
-            requestor.change_property(e.atom, part[0], 8, part[1][:4096])
+        transfer = self._incremental.get((resource(e.window), e.atom))
+        if transfer is None or (self.mode == "stall" and transfer[2] > 0):
+            return  # stalling: the first part only, then nothing
+        kind, data, sent = transfer
+        requestor = self.d.create_resource_object("window", e.window.id)
+        requestor.change_property(e.atom, kind, 8, data[sent:sent + PART])
+        if sent >= len(data):  # the empty part that ends it
+            del self._incremental[(resource(e.window), e.atom)]
+            self.finished += 1
+        transfer[2] = sent + PART
 
 
 class ClipboardTest(unittest.TestCase):
@@ -258,12 +271,12 @@ class ClipboardTest(unittest.TestCase):
         self.start()
         self.idle()
         data = ("0123456789abcdef" * (2 * 1024 * 1024 // 16)).encode()
-        self.copy_from_another_program(data)
+        owner = self.take({"UTF8_STRING": ("UTF8_STRING", data)})
         self.paste()
-        # The program's transfer, begun at the paste, holds no one up: the owner
-        # serves one reader at a time and would otherwise wait out its own timeout first.
-        self.assertEqual(len(self.xclip("-o", timeout=3).stdout), len(data))
-        self.assertIn(self.copy_back(), (b"", data[:FIELD_LIMIT]))
+        # The program takes all of it, far more than it keeps: an owner left halfway may
+        # serve no one else.
+        wait_for(lambda: owner.finished > 0, "the program to take the text to its end")
+        self.assertEqual(self.field_holds(data[:FIELD_LIMIT]), data[:FIELD_LIMIT])
 
     def test_a_paste_gives_the_present_owners_text_or_nothing(self):
         """Each owner takes the clipboard after the program copied its own, the field's
@@ -344,6 +357,11 @@ class ClipboardTest(unittest.TestCase):
         self.take({"UTF8_STRING": ("UTF8_STRING", b"no fixes")})
         self.paste()
         self.assertEqual(self.field_holds(b"no fixes"), b"no fixes")
+        # The program copied last; another program's copy still wins the next paste.
+        self.take({"UTF8_STRING": ("UTF8_STRING", b"taken back")})
+        self.session.key("ctrl+a")
+        self.session.key("ctrl+v")
+        self.assertEqual(self.field_holds(b"taken back"), b"taken back")
         self.assertIsNone(self.session.game.poll(), "the program ended")
 
 

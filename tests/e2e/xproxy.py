@@ -91,6 +91,7 @@ class ExtensionHidingProxy:
                 end.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+            end.close()
 
     def _requests(self, client, server):
         try:
@@ -119,3 +120,4 @@ class ExtensionHidingProxy:
                 end.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+            end.close()

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace BPrivate {
@@ -30,10 +31,11 @@ struct X11ClipboardReader::Handles {
     Atom property = 0;
 };
 
-// How long one owner may take to answer, and a large text all its parts; a paste that
-// waited longer than the first behind others is failed unasked.
+// How long one owner may take to answer, or to send the next part of a large text, and a
+// large text all its parts; a paste that waited longer than an answer behind others is
+// failed unasked. An owner still sending is not left halfway: it would serve no one else.
 static const long long kAnswerMs = 1000;
-static const long long kTransferMs = 3000;
+static const long long kTransferMs = 20000;
 
 static long long now_ms() {
     timespec now;
@@ -221,9 +223,10 @@ X11ClipboardReader::Outcome X11ClipboardReader::_Take(unsigned long target, std:
         XFlush(x.display);
         if (!incremental || (type != x.incr && count == 0))
             break;
+        long long next = std::min(end, now_ms() + kAnswerMs);
         XEvent event;
         do {
-            if (!_WaitFor(PropertyNotify, end, &event))
+            if (!_WaitFor(PropertyNotify, next, &event))
                 return kFailed;
         } while (event.xproperty.atom != x.property || event.xproperty.state != PropertyNewValue);
     }
