@@ -198,6 +198,7 @@ class ClipboardTest(unittest.TestCase):
         """Another program takes the clipboard."""
         owner = Owner(self.session.env["DISPLAY"], offers, mode)
         self.addCleanup(owner.close)
+        self.others = getattr(self, "others", []) + [owner.window.id]
         wait_for(lambda: getattr(self.owner(), "id", None) == owner.window.id,
                  "the other program's clipboard")
         return owner
@@ -212,19 +213,20 @@ class ClipboardTest(unittest.TestCase):
         return name
 
     def field_holds(self, expected):
-        """Waits for the field to hold `expected` (bytes), copying it out until it does;
-        returns what it held last."""
-        held = [self.copy_back()]
+        """Copies the field out (Ctrl+A, Ctrl+C) until it holds `expected` (bytes): a paste's
+        text may come after the keys that follow it. Returns what it held last."""
+        held = [None]
 
         def holds():
-            if held[0] != expected:
-                self.session.key("ctrl+a")
-                self.session.key("ctrl+c")
-                held[0] = self.xclip("-o").stdout
+            self.session.key("ctrl+a")
+            self.session.key("ctrl+c")
+            if resource(self.owner()) in self.others + [X.NONE]:
+                return False  # the copy is yet to take the clipboard, or had no selection
+            held[0] = self.xclip("-o").stdout
             return held[0] == expected
         try:
-            wait_for(holds, "the field to hold %r" % expected)
-        except Exception:
+            wait_for(holds, "the field to hold %r" % expected[:40])
+        except AssertionError:
             pass
         return held[0]
 
