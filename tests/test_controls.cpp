@@ -373,37 +373,107 @@ TEST_F(ControlsTest, CopyAndPasteGoThroughTheClipboard) {
     EXPECT_EQ(BPrivate::SystemClipboard::Text(), "hello world");
 }
 
-// The display's side, which it was handed through the seam: the desktop's text is pasted, a
-// copy goes out once, and a slow read of the desktop's loses to a copy made meanwhile.
-TEST_F(ControlsTest, TheDisplayCarriesTheClipboardBothWays) {
-    BPrivate::DisplayClipboard& desktop = BPrivate::NullDisplay::Current()->Clipboard();
-    std::string out;
-    desktop.TakeOutgoing(&out);
-    SetText("");
-    Focus(text);
-    desktop.SetFromDesktop("pasted");
-    Ctrl("v");
-    w->Drain();
-    EXPECT_EQ(Text(), "pasted");
-    EXPECT_FALSE(desktop.TakeOutgoing(&out)) << "the desktop's own text is not sent back";
+// A paste while another program holds the clipboard: the field asks the display, which
+// answers later through the side it was handed through the seam.
+class PasteTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        Desktop().DesktopTookOver();
+        BPrivate::PasteRequest stale;
+        while (Desktop().TakePaste(&stale)) {
+        }
+        std::string out;
+        Desktop().TakeOutgoing(&out);
+        SetText("");
+        Focus(text);
+    }
+    static BPrivate::DisplayClipboard& Desktop() {
+        return BPrivate::NullDisplay::Current()->Clipboard();
+    }
+    // Ctrl+V, and the paste it asked the display for.
+    uint64 Paste() {
+        Ctrl("v");
+        w->Drain();
+        BPrivate::PasteRequest request;
+        EXPECT_TRUE(Desktop().TakePaste(&request)) << "the paste did not ask the display";
+        return request.id;
+    }
+};
 
+TEST_F(PasteTest, TheDesktopsAnswerIsInsertedOnceWhenItComes) {
+    uint64 id = Paste();
+    EXPECT_EQ(Text(), "") << "nothing before the answer";
+    // All of it, past a NUL, which the field shows as a replacement character.
+    Desktop().AnswerPaste(id, std::string("pa\0sted", 7));
+    w->Drain();
+    EXPECT_EQ(Text(), "pa\xEF\xBF\xBDsted");
+    Desktop().AnswerPaste(id, "again");
+    w->Drain();
+    EXPECT_EQ(Text(), "pa\xEF\xBF\xBDsted") << "a second answer to the same paste";
+
+    std::string out;
+    EXPECT_FALSE(Desktop().TakeOutgoing(&out)) << "the desktop's own text is not sent back";
     SetText("copied");
     Ctrl("a");
     Ctrl("c");
     w->Drain();
-    ASSERT_TRUE(desktop.TakeOutgoing(&out));
+    ASSERT_TRUE(Desktop().TakeOutgoing(&out));
     EXPECT_EQ(out, "copied");
-    EXPECT_FALSE(desktop.TakeOutgoing(&out)) << "a copy goes out once";
-
-    uint64 since = desktop.Version();
-    SetText("newer");
-    Ctrl("a");
-    Ctrl("c");
+    EXPECT_FALSE(Desktop().TakeOutgoing(&out)) << "a copy goes out once";
+    // The program owns the clipboard now: its own copy answers at once.
+    char end[] = {B_END, 0};
+    w->Key(end);
+    Ctrl("v");
     w->Drain();
-    desktop.SetFromDesktop("stale", since);
-    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "newer");
-    desktop.SetFromDesktop("fresh", desktop.Version());
-    EXPECT_EQ(BPrivate::SystemClipboard::Text(), "fresh");
+    EXPECT_EQ(Text(), "copiedcopied");
+    BPrivate::PasteRequest request;
+    EXPECT_FALSE(Desktop().TakePaste(&request)) << "the display was asked for the program's own";
+}
+
+TEST_F(PasteTest, AFailedPasteInsertsNothingNotTheProgramsOlderCopy) {
+    BPrivate::SystemClipboard::SetText("older");
+    Desktop().DesktopTookOver();
+    uint64 id = Paste();
+    Desktop().FailPaste(id);
+    Desktop().AnswerPaste(id, "too late");
+    w->Drain();
+    EXPECT_EQ(Text(), "");
+}
+
+// An answer after the field lost the focus is dropped, even when the focus came back.
+TEST_F(PasteTest, AnAnswerAfterTheFieldLostTheFocusIsDropped) {
+    for (bool comesBack : {false, true}) {
+        SCOPED_TRACE(comesBack ? "focus back before the answer" : "focus elsewhere");
+        SetText("");
+        Focus(text);
+        uint64 id = Paste();
+        Focus(button);
+        if (comesBack)
+            Focus(text);
+        Desktop().AnswerPaste(id, "late");
+        w->Drain();
+        EXPECT_EQ(Text(), "");
+    }
+}
+
+TEST_F(PasteTest, AnAnswerAfterTheWindowClosedReachesNoOne) {
+    RecordingWindow* other = new RecordingWindow(BRect(400, 50, 600, 150), "other");
+    BTextControl* field = new BTextControl(BRect(10, 10, 190, 30), "field", "", "", NULL);
+    other->AddChild(field);
+    other->Show();
+    other->Lock();
+    field->MakeFocus(true);
+    other->Unlock();
+    other->Key("v", B_CONTROL_KEY | B_COMMAND_KEY);
+    other->Drain();
+    BPrivate::PasteRequest request;
+    ASSERT_TRUE(Desktop().TakePaste(&request));
+    other->Close();
+    Desktop().AnswerPaste(request.id, "late");
+    // The answer reaches no other window either.
+    w->Drain();
+    EXPECT_EQ(Text(), "");
 }
 
 TEST_F(ControlsTest, SetTextCopiesAndTextFollowsEditing) {

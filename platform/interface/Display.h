@@ -85,20 +85,31 @@ public:
     virtual bigtime_t FrameInterval() const = 0;
 };
 
-// The kit's copy of the desktop clipboard's text, as a display sees it: the display carries
-// what views copy to the desktop and what the desktop holds back to the views. Any thread.
+// A paste a view asked for that the program's own copy cannot answer: the display reads
+// the desktop's clipboard then, and answers it by its id.
+struct PasteRequest {
+    uint64 id = 0;
+    // When the view asked (system_time()).
+    bigtime_t when = 0;
+};
+
+// The kit's side of the clipboard, as a display sees it: the display carries what views
+// copy to the desktop, and reads the desktop's text only when a view pastes. Any thread.
 class DisplayClipboard {
 public:
     virtual ~DisplayClipboard() = default;
 
     // What a view copied since the last call, if anything.
     virtual bool TakeOutgoing(std::string* text) = 0;
-    // The desktop's clipboard changed.
-    virtual void SetFromDesktop(const std::string& text) = 0;
-    // The same, for a display that took time to read the text: it is kept only if no view
-    // copied since Version() returned `since`.
-    virtual void SetFromDesktop(const std::string& text, uint64 since) = 0;
-    virtual uint64 Version() = 0;
+    // The oldest paste waiting for the desktop's text, if any.
+    virtual bool TakePaste(PasteRequest* request) = 0;
+    // The text the desktop's clipboard held for the paste. A paste that cannot be answered
+    // (no text, an owner that refused or did not answer in time) is failed: nothing is
+    // pasted then, never an older text.
+    virtual void AnswerPaste(uint64 id, const std::string& text) = 0;
+    virtual void FailPaste(uint64 id) = 0;
+    // Another program took the desktop's clipboard: pastes ask the desktop from now on.
+    virtual void DesktopTookOver() = 0;
 };
 
 // Made by the display implementation the program links; it carries `clipboard` to and from

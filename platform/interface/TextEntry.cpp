@@ -7,6 +7,7 @@
 #include "ControlLook.h"
 #include "WindowCore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -130,9 +131,15 @@ bool TextEntry::_Shortcut(char key) {
             SystemClipboard::SetText(fEditor.Cut());
         return true;
     case 'v':
-    case 'V':
-        fEditor.Insert(SystemClipboard::Text());
+    case 'V': {
+        std::string text;
+        uint64 id = SystemClipboard::Paste(BMessenger(this), &text);
+        if (id == 0)
+            fEditor.Insert(text);
+        else
+            fPastes.push_back(id);
         return true;
+    }
     default:
         return false;
     }
@@ -193,12 +200,32 @@ void TextEntry::KeyDown(const char* bytes, int32 numBytes) {
     Changed();
 }
 
+void TextEntry::MessageReceived(BMessage* message) {
+    if (message->what != SystemClipboard::kPasted) {
+        BView::MessageReceived(message);
+        return;
+    }
+    auto asked =
+        std::find(fPastes.begin(), fPastes.end(), static_cast<uint64>(message->GetInt64("id", 0)));
+    const void* data = NULL;
+    ssize_t size = 0;
+    if (asked == fPastes.end() || message->FindData("text", B_RAW_TYPE, &data, &size) != B_OK)
+        return;
+    fPastes.erase(asked);
+    if (!fEnabled || !IsFocus())
+        return;
+    fEditor.Insert(std::string(static_cast<const char*>(data), static_cast<size_t>(size)));
+    Changed();
+}
+
 void TextEntry::MakeFocus(bool focus) {
     BView::MakeFocus(focus);
     // Also called after the focus moved elsewhere: what counts is where it is now.
     bool focused = IsFocus();
-    if (!focused)
+    if (!focused) {
         fSelecting = false;
+        fPastes.clear();
+    }
     fCaretShown = focused;
     Invalidate();
 }

@@ -7,6 +7,8 @@
 
 #include "TextEditor.h"
 
+#include <vector>
+
 class BTextControl;
 
 namespace BPrivate {
@@ -23,6 +25,7 @@ public:
     virtual void MakeFocus(bool focus = true);
     virtual void Pulse();
     virtual void WindowActivated(bool active);
+    virtual void MessageReceived(BMessage* message);
 
     TextEditor& Editor() { return fEditor; }
     void SetEnabled(bool enabled);
@@ -40,6 +43,9 @@ private:
     bool fCaretShown;
     bool fSelecting;
     bool fEnabled;
+    // Pastes asked of the desktop and not yet answered. An answer is inserted only while
+    // the field keeps the focus it had when it asked.
+    std::vector<uint64> fPastes;
 };
 
 } // namespace BPrivate

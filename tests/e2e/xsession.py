@@ -263,12 +263,13 @@ class Session:
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("SDL_VIDEODRIVER", None)
             self.x = xdisplay.Display(":%d" % self.number)
+            self.game_env = self.env  # before_game may point the game elsewhere
             if layout is not None:
                 set_layout(self.env, layout)
             if before_game is not None:
                 before_game(self)
             self.log = open(os.path.join(shots_dir, "varnok.log"), "wb")
-            self.game = subprocess.Popen([program], env=self.env, stdout=self.log,
+            self.game = subprocess.Popen([program], env=self.game_env, stdout=self.log,
                                          stderr=subprocess.STDOUT)
         except BaseException:
             self.close()

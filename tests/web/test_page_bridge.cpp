@@ -50,9 +50,10 @@ void CountWake(uint32 news) {
 // A clipboard that holds nothing: the bridge only hands it on.
 struct NoClipboard : BPrivate::DisplayClipboard {
     bool TakeOutgoing(std::string*) override { return false; }
-    void SetFromDesktop(const std::string&) override {}
-    void SetFromDesktop(const std::string&, uint64) override {}
-    uint64 Version() override { return 0; }
+    bool TakePaste(BPrivate::PasteRequest*) override { return false; }
+    void AnswerPaste(uint64, const std::string&) override {}
+    void FailPaste(uint64) override {}
+    void DesktopTookOver() override {}
 };
 
 class PageBridgeTest : public ::testing::Test {

@@ -243,21 +243,24 @@ std::unique_lock<Mutex> SdlDisplay::_TrySend(Published& published, bigtime_t now
     return sending;
 }
 
-void SdlDisplay::_SyncClipboard(bool desktopChanged) {
-    // SDL waits for the owner of the desktop's clipboard here, as long as it takes.
-    if (fClipboard == NULL && (desktopChanged || !fClipboardRead)) {
-        fClipboardRead = true;
-        if (SDL_HasClipboardText()) {
-            char* text = SDL_GetClipboardText();
-            if (text != NULL) {
-                fKitClipboard.SetFromDesktop(text);
-                SDL_free(text);
-            }
-        }
-    }
+void SdlDisplay::_SyncClipboard() {
     std::string outgoing;
     if (fKitClipboard.TakeOutgoing(&outgoing))
         SDL_SetClipboardText(outgoing.c_str());
+    PasteRequest paste;
+    while (fKitClipboard.TakePaste(&paste)) {
+        if (fClipboard != NULL) {
+            fClipboard->Paste(paste);
+            continue;
+        }
+        // Elsewhere SDL reads the clipboard here, as long as its owner takes.
+        char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : NULL;
+        if (text != NULL && text[0] != 0)
+            fKitClipboard.AnswerPaste(paste.id, text);
+        else
+            fKitClipboard.FailPaste(paste.id);
+        SDL_free(text);
+    }
 }
 
 void SdlDisplay::_Focus(Native& native) {
@@ -524,7 +527,8 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
         }
     }
     if (event.type == SDL_CLIPBOARDUPDATE) {
-        _SyncClipboard(true);
+        // Comes before any key that follows another program's copy.
+        fKitClipboard.DesktopTookOver();
         return;
     }
     if (event.type == SDL_WINDOWEVENT) {
@@ -571,7 +575,7 @@ void SdlDisplay::_Translate(const SDL_Event& event) {
 void SdlDisplay::WaitForEvents(DisplayHost& host) {
     for (;;) {
         ApplyRequests();
-        _SyncClipboard(false);
+        _SyncClipboard();
         // A window surface SDL has yet to make is made here, outside the lock.
         for (auto& entry : fWindows) {
             if (entry.second.shown && entry.second.window != NULL && entry.second.presenter == NULL)

@@ -77,8 +77,9 @@ private:
     std::unique_lock<Mutex> _TrySend(Published& published, bigtime_t now,
                                      std::vector<SDL_Rect>* rects) REQUIRES(fMutex);
     void _Translate(const SDL_Event& event);
-    // The clipboard goes both ways; SDL reads the desktop's only where no reader does.
-    void _SyncClipboard(bool desktopChanged);
+    // A view's copy goes to the desktop; a paste goes to the reader, or SDL reads the
+    // desktop's where there is none.
+    void _SyncClipboard();
     uint32 _KitId(uint32 sdlId) const;
 
     ShortMutex fMutex;
@@ -90,7 +91,6 @@ private:
     DisplayClipboard& fKitClipboard;
     // On X11 the desktop's clipboard is read on a thread of its own; elsewhere through SDL.
     std::unique_ptr<X11ClipboardReader> fClipboard;
-    bool fClipboardRead = false;
     WindowSystem fSystem;
     InputState fInput;
     uint32 fWakeEvent;

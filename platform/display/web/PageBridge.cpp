@@ -33,6 +33,22 @@ void PageBridge::Open(DisplayClipboard& clipboard) {
     fClipboard = &clipboard;
 }
 
+void PageBridge::Pasted(const std::string& text) {
+    ShortLock guard(fMutex);
+    fPasted = text;
+    fHasPasted = true;
+}
+
+bool PageBridge::TakePasted(std::string* text) {
+    ShortLock guard(fMutex);
+    if (!fHasPasted)
+        return false;
+    fHasPasted = false;
+    text->swap(fPasted);
+    fPasted.clear();
+    return true;
+}
+
 DisplayClipboard* PageBridge::Clipboard() {
     ShortLock guard(fMutex);
     return fOpen ? fClipboard : nullptr;

@@ -27,6 +27,10 @@ public:
     void Open(DisplayClipboard& clipboard);
     // The kit's clipboard while the display is open, else NULL.
     DisplayClipboard* Clipboard();
+    // The page's paste event handed over the desktop's text, just before the key that
+    // pastes it; the display takes it once, for the paste that key asks for.
+    void Pasted(const std::string& text);
+    bool TakePasted(std::string* text);
     // The display is going: the page hears that the program ended.
     void Close();
     // A request for the page, one JSON object; a window's pixels start to count once it
@@ -88,6 +92,8 @@ private:
     std::condition_variable fSignal;
     bool fOpen GUARDED_BY(fMutex) = false;
     DisplayClipboard* fClipboard GUARDED_BY(fMutex) = nullptr;
+    bool fHasPasted GUARDED_BY(fMutex) = false;
+    std::string fPasted GUARDED_BY(fMutex);
     bool fWoken GUARDED_BY(fMutex) = false;
     // The news whose loops sleep.
     uint32 fAsleep GUARDED_BY(fMutex) = 0;

@@ -95,10 +95,13 @@ EMSCRIPTEN_KEEPALIVE void web_window(int kind, int window, int x, int y) {
     PageBridge::Get().Queue(event);
 }
 
-// The page was handed the desktop's clipboard (a paste): views read it from now on.
+// The page was handed the desktop's clipboard (a paste): the paste key that follows
+// inserts it, even over the program's own last copy.
 EMSCRIPTEN_KEEPALIVE void web_paste(const char* text) {
-    if (BPrivate::DisplayClipboard* clipboard = PageBridge::Get().Clipboard())
-        clipboard->SetFromDesktop(text);
+    if (BPrivate::DisplayClipboard* clipboard = PageBridge::Get().Clipboard()) {
+        clipboard->DesktopTookOver();
+        PageBridge::Get().Pasted(text);
+    }
 }
 
 // A JSON array of what the page must do with its windows, the clipboard's new text among it.

@@ -27,6 +27,15 @@ void WebDisplay::WaitForEvents(DisplayHost& host) {
         std::string outgoing;
         if (fClipboard.TakeOutgoing(&outgoing))
             bridge.Request(clipboard_request(outgoing));
+        // The page's paste event brought the text before the key that asks for it.
+        PasteRequest paste;
+        while (fClipboard.TakePaste(&paste)) {
+            std::string text;
+            if (bridge.TakePasted(&text))
+                fClipboard.AnswerPaste(paste.id, text);
+            else
+                fClipboard.FailPaste(paste.id);
+        }
         if (host.TakeWork())
             return;
         for (const BrowserEvent& event : bridge.WaitForInput()) {

@@ -338,14 +338,22 @@ void Win32Display::_Blit(const Native& native, HDC dc, const RECT& area) const {
 void Win32Display::_SyncClipboard() {
     DWORD sequence = GetClipboardSequenceNumber();
     if (sequence != fClipboardSequence) {
-        std::string text;
-        if (read_clipboard_text(fHelper, &text))
-            fKitClipboard.SetFromDesktop(text);
+        fKitClipboard.DesktopTookOver();
         fClipboardSequence = sequence;
     }
     std::string outgoing;
     if (fKitClipboard.TakeOutgoing(&outgoing) && write_clipboard_text(fHelper, outgoing))
         fClipboardSequence = GetClipboardSequenceNumber();
+    // Read only for a paste, here and not in the window's thread: an owner that renders
+    // late keeps this thread waiting, never a window.
+    PasteRequest paste;
+    while (fKitClipboard.TakePaste(&paste)) {
+        std::string text;
+        if (read_clipboard_text(fHelper, &text))
+            fKitClipboard.AnswerPaste(paste.id, text);
+        else
+            fKitClipboard.FailPaste(paste.id);
+    }
 }
 
 void Win32Display::_Rescale(Native& native, UINT dpi, const RECT& suggested) {
@@ -451,7 +459,7 @@ void Win32Display::WaitForEvents(DisplayHost& host) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        // What another program put on the clipboard is the kit's before a paste key arrives.
+        // Another program's copy is known before a paste key that follows it arrives.
         _SyncClipboard();
         DeliverInput(host);
     }
