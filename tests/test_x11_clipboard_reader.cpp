@@ -1,7 +1,6 @@
-// The desktop clipboard's text read on a private X server, with the test as the other
-// programs: an owner whose answer comes after another program took the clipboard, owners
-// that refuse or never answer, and the owner after them.
-#include "app/SystemClipboard.h"
+// The desktop clipboard's text read at a paste on a private X server, with the test as the
+// other programs: an owner whose answer comes after another program took the clipboard,
+// owners that refuse or never answer, and the owner after them.
 #include "display/x11/X11ClipboardReader.h"
 #include "interface/Display.h"
 #include "support/KitTest.h"
@@ -16,10 +15,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
-using BPrivate::SystemClipboard;
 using BPrivate::X11ClipboardReader;
 
 namespace {
@@ -96,13 +96,47 @@ private:
     Atom fUtf8 = 0;
 };
 
+// The kit's side as the reader sees it: what it answered for each paste, and which it failed.
+class Answers : public BPrivate::DisplayClipboard {
+public:
+    bool TakeOutgoing(std::string*) override { return false; }
+    bool TakePaste(BPrivate::PasteRequest*) override { return false; }
+    void AnswerPaste(uint64 id, const std::string& text) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fTexts[id] = text;
+    }
+    void FailPaste(uint64 id) override {
+        std::lock_guard<std::mutex> guard(fMutex);
+        fTexts[id] = kFailed;
+    }
+    void DesktopTookOver() override {}
+
+    // What paste `id` came to, once it came: the text, or kFailed.
+    std::string Outcome(uint64 id) {
+        std::string outcome;
+        WaitFor([&] {
+            std::lock_guard<std::mutex> guard(fMutex);
+            auto it = fTexts.find(id);
+            if (it != fTexts.end())
+                outcome = it->second;
+            return it != fTexts.end();
+        });
+        return outcome;
+    }
+
+    static constexpr const char* kFailed = "<failed>";
+
+private:
+    std::mutex fMutex;
+    std::map<uint64, std::string> fTexts;
+};
+
 class ClipboardReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fServer.reset(new PrivateX11Server(true));
         ASSERT_FALSE(fServer->Name().empty()) << "Xvfb did not start";
-        SystemClipboard::ForDisplay().SetFromDesktop("");
-        fReader = X11ClipboardReader::Start(fServer->Name().c_str(), SystemClipboard::ForDisplay());
+        fReader = X11ClipboardReader::Start(fServer->Name().c_str(), fAnswers);
         ASSERT_NE(fReader, nullptr);
         fFirst.reset(new Owner(fServer->Name()));
         fSecond.reset(new Owner(fServer->Name()));
@@ -114,32 +148,42 @@ protected:
         fSecond.reset();
         fServer.reset();
     }
-    bool Shows(const std::string& text) {
-        return WaitFor([&] { return SystemClipboard::Text() == text; });
+    uint64 Paste() {
+        BPrivate::PasteRequest request;
+        request.id = ++fLastId;
+        request.when = system_time();
+        fReader->Paste(request);
+        return request.id;
     }
 
+    Answers fAnswers;
     std::unique_ptr<PrivateX11Server> fServer;
     std::unique_ptr<X11ClipboardReader> fReader;
     std::unique_ptr<Owner> fFirst, fSecond;
+    uint64 fLastId = 0;
 };
 
 // The first owner answers only once a second program has taken the clipboard: what it
-// hands over is no longer the clipboard's, and the second program's text is what stays.
-TEST_F(ClipboardReaderTest, AReadThatRacesANewOwnerEndsWithTheNewOwnersText) {
+// hands over is no longer the clipboard's, so that paste inserts nothing, and the next
+// paste gets the second program's text.
+TEST_F(ClipboardReaderTest, AnAnswerOvertakenByANewOwnerIsNoPastesText) {
     fFirst->Take();
+    uint64 first = Paste();
     XSelectionRequestEvent request;
     ASSERT_TRUE(fFirst->AwaitRequest(&request));
     fSecond->Take();
     fFirst->Answer(request, "stale, from the first owner");
+    EXPECT_EQ(fAnswers.Outcome(first), Answers::kFailed);
+    uint64 second = Paste();
     XSelectionRequestEvent again;
     ASSERT_TRUE(fSecond->AwaitRequest(&again)) << "the new owner was never asked";
     fSecond->Answer(again, "fresh, from the second owner");
-    EXPECT_TRUE(Shows("fresh, from the second owner")) << SystemClipboard::Text();
+    EXPECT_EQ(fAnswers.Outcome(second), "fresh, from the second owner");
 }
 
-// An owner that refuses, or never answers, leaves the reader as it was: the next owner's
-// text comes as it would have.
-TEST_F(ClipboardReaderTest, AFailedReadHoldsUpNoLaterOne) {
+// An owner that refuses, or never answers, fails its paste alone: the next owner's text
+// comes to the next paste as it would have.
+TEST_F(ClipboardReaderTest, AFailedPasteHoldsUpNoLaterOne) {
     struct Case {
         const char* what;
         bool answers;
@@ -149,13 +193,19 @@ TEST_F(ClipboardReaderTest, AFailedReadHoldsUpNoLaterOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fFirst->Take();
+        uint64 failing = Paste();
         XSelectionRequestEvent request;
         ASSERT_TRUE(fFirst->AwaitRequest(&request));
         if (c.answers)
             fFirst->Answer(request, NULL);
+        EXPECT_EQ(fAnswers.Outcome(failing), Answers::kFailed);
         std::string text = "the next owner's text " + std::to_string(round++);
-        ASSERT_TRUE(fSecond->Serve(text.c_str())) << "the next owner was never asked";
-        EXPECT_TRUE(Shows(text)) << SystemClipboard::Text();
+        fSecond->Take();
+        uint64 next = Paste();
+        XSelectionRequestEvent asked;
+        ASSERT_TRUE(fSecond->AwaitRequest(&asked)) << "the next owner was never asked";
+        fSecond->Answer(asked, text.c_str());
+        EXPECT_EQ(fAnswers.Outcome(next), text);
     }
 }
 
