@@ -133,10 +133,8 @@ test-web: web
 
 bench-web: web test-deps
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target varnok_bench_page
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@VARNOK_WEB_PYTHON=$$(sed -n 's/^VARNOK_WEB_PYTHON:FILEPATH=//p' $(WEB_BUILD)/CMakeCache.txt) \
-	    bench/web/run $(BENCH_BUILD) $(WEB_BUILD)
+	    bench/web/run $(WEB_BUILD)
 
 # The Windows program, cross-built by MinGW-w64 into $(WIN_BUILD)/varnok.exe.
 windows-configure:

@@ -86,6 +86,8 @@ struct Pace {
     int games = 0;
     double ticksPerSecond = 0;
     double p99Ms = 0;
+    // The application ended before play did: the figures are of what was played.
+    bool ended = false;
 };
 
 // Runs the application and plays until `seconds` of play are measured; `counting` is called
@@ -97,25 +99,32 @@ inline Pace play_paced_games(const char* signature, double seconds, void (*count
     log.intervalsMs.reserve(static_cast<size_t>(seconds * 2000) + 10000);
     BApplication application(signature);
     Pace pace;
+    bool finished = false;
     std::thread control([&] {
-        PacedWindow* window = NULL;
+        BMessenger window;
         for (int game = 0; game == 0 || log.tickSpan < seconds; game++) {
-            PacedWindow* next = show_window<PacedWindow>(game > 0);
-            if (window != NULL)
+            if (log.end.Ended())
+                return;
+            BMessenger next = show_window<PacedWindow>(game > 0);
+            if (window.IsValid())
                 close_window(window, teardown);
             window = next;
             if (game == 1)
                 counting();
-            window->PostMessage('nwgm');
-            log.end.Wait();
+            window.SendMessage('nwgm');
+            if (!log.end.Wait())
+                return;
             pace.games = game;
         }
         close_window(window);
+        finished = true;
         be_app->PostMessage(B_QUIT_REQUESTED);
     });
     application.Run();
+    log.end.ApplicationEnded();
     control.join();
-    pace.ticksPerSecond = static_cast<double>(log.ticks) / log.tickSpan;
+    pace.ended = !finished;
+    pace.ticksPerSecond = log.tickSpan > 0 ? static_cast<double>(log.ticks) / log.tickSpan : 0;
     pace.p99Ms = percentile(log.intervalsMs, 0.99);
     return pace;
 }
@@ -123,6 +132,8 @@ inline Pace play_paced_games(const char* signature, double seconds, void (*count
 // Prints the pace beside its targets.
 inline void print_pace(const char* where, const Pace& pace, double ticksTarget, double p99Target) {
     const PaceLog& log = pace_log();
+    if (pace.ended)
+        printf("!! the application ended before play did: the figures are of what was played\n");
     printf("Play %s, %d games on fresh arenas (%.1f s of play measured):\n", where, pace.games,
            log.tickSpan);
     figure("ticks delivered per second inside games (1000 asked)", pace.ticksPerSecond, "/s",

@@ -137,14 +137,12 @@ BENCHMARK(BM_TickWithCopy)->UseManualTime()->Repetitions(5)->ReportAggregatesOnl
 struct CopyScene {
     Settling<BWindow>* window =
         new Settling<BWindow>(kFrame, "copy", B_TITLED_WINDOW, B_NOT_RESIZABLE);
-    BView* mark = new BView(BRect(0, 0, 9, 9), "mark", B_FOLLOW_NONE, B_WILL_DRAW);
     BView* screen = new BView(kGameView, "screen", B_FOLLOW_NONE, B_WILL_DRAW);
     GameBitmap bitmap{kArena, B_CMAP8, true, false};
     BView* draw = new BView(kArena, "draw", B_FOLLOW_ALL_SIDES, 0);
 
     CopyScene() {
         bitmap.AddChild(draw);
-        window->AddChild(mark);
         window->AddChild(screen);
         window->Show();
         window->Settle();
@@ -234,15 +232,15 @@ void BM_CopyFourScatteredPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFourScatteredPixels)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The whole arena through the colour map: a pixel drawn elsewhere in the window (not timed)
-// makes the kit redo the whole copy.
+// The whole arena through the colour map: the game view painted over (not timed), as an
+// exposure does, makes the kit redo the whole copy.
 void BM_FullCopy(benchmark::State& state) {
     CopyScene scene;
     int64 n = 0;
     for (auto _ : state) {
         scene.window->Lock();
-        scene.mark->SetHighColor(kInk[n++ % 2]);
-        scene.mark->StrokeLine(BPoint(0, 0), BPoint(0, 0), B_SOLID_HIGH);
+        scene.screen->SetHighColor(kInk[n++ % 2]);
+        scene.screen->FillRect(scene.screen->Bounds(), B_SOLID_HIGH);
         state.SetIterationTime(scene.TimedCopy());
         end_turn(scene.window);
         scene.window->Unlock();

@@ -125,6 +125,8 @@ struct PlayLog {
     double tickSpan = 0;
     Usage use;
     long controlThread = 0;
+    // The thread of the game window shown last.
+    std::atomic<long> windowThread{0};
     // The measuring thread sleeps on this until a game ends, so it costs nothing meanwhile.
     bench::GameEnd end;
 };
@@ -175,9 +177,8 @@ public:
 
     void WindowActivated(bool active) override {
         GameWindow::WindowActivated(active);
-        fThread.store(os_thread_id());
+        gLog.windowThread.store(os_thread_id());
     }
-    long Thread() const { return fThread.load(); }
 
 private:
     bool fCounted;
@@ -186,7 +187,6 @@ private:
     int64_t fFirstTick = 0;
     int64_t fLastTick = 0;
     Snapshot fFirst;
-    std::atomic<long> fThread{0};
 };
 
 double mean(const std::vector<double>& values) {
@@ -196,32 +196,38 @@ double mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
-// Runs on its own thread while the application runs on the main one.
-void play(double seconds, int* games) {
-    MeasuredWindow* window = NULL;
+// Runs on its own thread while the application runs on the main one; false if the
+// application ended first.
+bool play(double seconds, int* games) {
+    BMessenger window;
     for (int game = 0; game == 0 || gLog.tickSpan < seconds; game++) {
+        if (gLog.end.Ended())
+            return false;
         // The next window first: the application has a window at every moment.
-        MeasuredWindow* next = bench::show_window<MeasuredWindow>(game > 0);
-        if (window != NULL)
+        BMessenger next = bench::show_window<MeasuredWindow>(game > 0);
+        if (window.IsValid())
             bench::close_window(window);
         window = next;
-        window->PostMessage('nwgm');
-        gLog.end.Wait();
+        window.SendMessage('nwgm');
+        if (!gLog.end.Wait())
+            return false;
         *games = game;
     }
     bench::close_window(window);
+    return true;
 }
 
-Usage idle(double seconds) {
-    MeasuredWindow* window = bench::show_window<MeasuredWindow>(false);
-    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleWarmUp));
-    Snapshot first = Snapshot::Opening(window->Thread());
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    Snapshot last = Snapshot::Closing(window->Thread());
-    Usage use;
-    use.Add(first, last, window->Thread(), gLog.controlThread);
+bool idle(double seconds, Usage* use) {
+    BMessenger window = bench::show_window<MeasuredWindow>(false);
+    if (!gLog.end.Sleep(std::chrono::duration<double>(kIdleWarmUp)))
+        return false;
+    Snapshot first = Snapshot::Opening(gLog.windowThread.load());
+    if (!gLog.end.Sleep(std::chrono::duration<double>(seconds)))
+        return false;
+    Snapshot last = Snapshot::Closing(gLog.windowThread.load());
+    use->Add(first, last, gLog.windowThread.load(), gLog.controlThread);
     bench::close_window(window);
-    return use;
+    return true;
 }
 
 } // namespace
@@ -239,16 +245,20 @@ int main(int argc, char** argv) {
     BApplication application("application/x-vnd.varnok-bench-play");
     Usage idleUse;
     int games = 0;
+    bool finished = false;
     std::thread control([&] {
         gLog.controlThread = os_thread_id();
-        if (playing)
-            play(seconds, &games);
-        else
-            idleUse = idle(seconds);
-        be_app->PostMessage(B_QUIT_REQUESTED);
+        finished = playing ? play(seconds, &games) : idle(seconds, &idleUse);
+        if (finished)
+            be_app->PostMessage(B_QUIT_REQUESTED);
     });
     application.Run();
+    gLog.end.ApplicationEnded();
     control.join();
+    if (!finished) {
+        fprintf(stderr, "%s: the application ended before the measure did\n", argv[0]);
+        return 1;
+    }
     double peakMb = static_cast<double>(bench::status_kb("VmHWM")) * 1024 / 1e6;
 
     if (!playing) {

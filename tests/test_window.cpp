@@ -612,6 +612,22 @@ TEST_F(WindowTest, DrawBitmapShowsTheBitmapThroughTheColourMapAfterEveryChange) 
             draw->SetHighColor(255, 127, 0);
             draw->StrokeEllipse(BPoint(20, 15), 0, 0);
         },
+        // Over a part of the copy only, beside a change elsewhere: the next copy restores
+        // that part too.
+        [](BView* draw, BView* show) {
+            show->SetHighColor(200, 10, 30);
+            show->FillRect(BRect(25, 3, 31, 9));
+            draw->SetHighColor(0, 0, 255);
+            draw->StrokeEllipse(BPoint(2, 27), 0, 0);
+        },
+        // More paints over parts of the copy than the window keeps apart.
+        [](BView*, BView* show) {
+            for (int32 i = 0; i < 60; i++) {
+                show->SetHighColor(static_cast<uint8>(i * 4), 90, 160);
+                BPoint p((i * 13) % 38, (i * 7) % 28);
+                show->FillRect(BRect(p, p + BPoint(1, 1)));
+            }
+        },
         // More separate changes than a copy would care to track one by one.
         [](BView* draw, BView*) {
             const rgb_color colours[] = {make_color(255, 0, 0, 225), make_color(0, 0, 0, 225),

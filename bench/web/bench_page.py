@@ -36,9 +36,10 @@ SETTLE_SECONDS = 2.0
 WARM_UP = {"Chromium": 2.0, "Firefox ESR": 20.0}
 # The targets: what the idle game's page costs beyond a still page, in % of one core (a
 # browser's own cost with a page shown differs: headless Firefox's is several times the
-# target), and the games against floor B.
+# target), and the games against floor C, which draws the same frames the cheapest way a
+# page can: from a worker, straight onto its canvas.
 IDLE_TARGET = 1.0
-FLOOR_RATIO = 0.9
+FLOOR_RATIO = 1.15
 WAKING = "window.floor && window.floor.ticks() > 1000"
 DRAWING = WAKING + " && window.floor.frames > 30"
 COUNTS = "[window.floor.ticks(), window.floor.frames]"
@@ -234,9 +235,9 @@ def cost(browser, warm_up, bench_site, game_site):
     info("the game's page idle, its window drawn", mean("idle"), "%")
     judged("the game's page idle, less the still page", mean("idle") - mean("still"), "%",
            IDLE_TARGET)
-    judged("games against floor B", playing / mean("floor B"), "x", FLOOR_RATIO)
+    judged("games against floor C", playing / mean("floor C"), "x", FLOOR_RATIO)
     info("games against floor A", playing / mean("floor A"), "x")
-    info("games against floor C", playing / mean("floor C"), "x")
+    info("games against floor B", playing / mean("floor B"), "x")
     info("the whole span of play against floor B", whole / mean("floor B"), "x")
 
 

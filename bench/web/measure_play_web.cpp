@@ -35,5 +35,5 @@ int main() {
         printf("= web.game %.3f %.3f\n", game.first, game.second);
     printf("= web.ticks %.9g\n= web.p99 %.9g\n= web.done 1\n", pace.ticksPerSecond, pace.p99Ms);
     fflush(stdout);
-    return 0;
+    return pace.ended ? 1 : 0;
 }

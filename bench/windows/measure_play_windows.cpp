@@ -1,11 +1,21 @@
-// Plays the Windows program's games one after another, each on a fresh game window as the
-// desktop's measure_play does, and prints the pace of the ticks inside games and the
-// process's CPU meanwhile: under Wine here, on a real Windows wherever it is run.
+// Under Wine here, on a real Windows wherever it is run:
+//   measure_play_windows play     plays the Windows program's games one after another, each
+//                                 on a fresh game window as the desktop's measure_play does,
+//                                 and prints the pace of the ticks inside games and the
+//                                 process's CPU meanwhile
+//   measure_play_windows floor    the sleep floor: a bare process that sleeps 1 ms at a time
+//                                 with the system's finest timer, for as long
+// Each also records its CPU ("= KEY VALUE") for bench/windows/run to set play against the
+// floor run beside it.
 #include "PacedGames.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,9 +40,27 @@ double process_seconds() {
 
 void counting() {}
 
-} // namespace
+int sleep_floor() {
+    timeBeginPeriod(1);
+    double cpu = process_seconds();
+    int64_t start = bench::now_ns();
+    long sleeps = 0;
+    while (static_cast<double>(bench::now_ns() - start) * 1e-9 < kPlaySeconds) {
+        Sleep(1);
+        sleeps++;
+    }
+    double wall = static_cast<double>(bench::now_ns() - start) * 1e-9;
+    cpu = process_seconds() - cpu;
+    timeEndPeriod(1);
+    printf("The sleep floor: a process sleeping 1 ms at a time (%.1f s):\n", wall);
+    bench::info("process CPU of the floor, of one core", 100 * cpu / wall, "%");
+    bench::info("sleeps per second", static_cast<double>(sleeps) / wall, "/s");
+    bench::record("winfloor.cpu", 100 * cpu / wall);
+    fflush(stdout);
+    return 0;
+}
 
-int main() {
+int play() {
     double cpu = process_seconds();
     int64_t start = bench::now_ns();
     bench::Pace pace =
@@ -42,6 +70,20 @@ int main() {
     bench::print_pace("on Windows", pace, kTicksPerSecond, kIntervalP99Ms);
     bench::figure("process CPU while playing, of one core", 100 * cpu / wall, "%", kPlayCpuPercent,
                   bench::kAtMost);
+    bench::record("win.cpu", 100 * cpu / wall);
+    bench::record("win.ticks", pace.ticksPerSecond);
+    bench::record("win.p99", pace.p99Ms);
     fflush(stdout);
-    return 0;
+    return pace.ended ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "floor") == 0)
+        return sleep_floor();
+    if (argc == 1 || (argc == 2 && strcmp(argv[1], "play") == 0))
+        return play();
+    fprintf(stderr, "usage: %s [play|floor]\n", argv[0]);
+    return 2;
 }

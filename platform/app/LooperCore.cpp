@@ -55,7 +55,10 @@ status_t LooperCore::Post(BMessage* message, BHandler* target) {
 void LooperCore::Wake() {
     ShortLock guard(fWakeMutex);
     fWakePending = true;
-    fWakeUp.Notify();
+    // The looper's own thread is not waiting, and looks at its queue before it waits again:
+    // a hook that posts to its own looper, as every tick does, costs no call to the system.
+    if (!IsLooperThread())
+        fWakeUp.Notify();
 }
 
 bool LooperCore::TakeWake() {

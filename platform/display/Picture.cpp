@@ -2,9 +2,12 @@
 
 #include "ChangeTrace.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace BPrivate {
+
+static const int32 kStretch = 64;
 
 std::vector<IntRect> Picture::Take(const Surface& surface, const std::vector<IntRect>& changed,
                                    uint32 fill) {
@@ -35,8 +38,16 @@ std::vector<IntRect> Picture::Take(const Surface& surface, const std::vector<Int
             const uint32* from =
                 reinterpret_cast<const uint32*>(surface.Row(y)) + static_cast<ptrdiff_t>(rect.left);
             trace.StartRow(y);
-            if (memcmp(to, from, bytes) != 0)
-                trace.Put(to, rect.Width(), rect.left, [from](int32 i) { return from[i]; });
+            if (memcmp(to, from, bytes) == 0)
+                continue;
+            // Pixel by pixel only where a stretch differs: a frame's edge changes two
+            // pixels of a row as wide as the arena.
+            for (int32 at = 0; at < rect.Width(); at += kStretch) {
+                int32 count = std::min(kStretch, rect.Width() - at);
+                if (memcmp(to + at, from + at, static_cast<size_t>(count) * 4) != 0)
+                    trace.Put(to + at, count, rect.left + at,
+                              [from, at](int32 i) { return from[at + i]; });
+            }
         }
         trace.Finish();
     }

@@ -80,15 +80,23 @@ void BitmapState::Changed(IntRect rect) {
     }
 }
 
-std::vector<IntRect> BitmapState::PartsToCopy(const Copy& place) {
+std::vector<IntRect> BitmapState::PartsToCopy(const Copy& place, const UntrackedPaints* paints) {
     ShortLock guard(fLogMutex);
     for (const Copy& copy : fCopies) {
         if (copy.target != place.target || copy.view != place.view || copy.x != place.x ||
-            copy.y != place.y || !(copy.clip == place.clip) ||
-            copy.targetPaints != place.targetPaints)
+            copy.y != place.y || !(copy.clip == place.clip))
             continue;
         // Heads far apart stay apart: their bounding box would be most of the arena.
         std::vector<IntRect> parts;
+        if (copy.targetPaints != place.targetPaints) {
+            std::vector<IntRect> painted;
+            if (paints == NULL || !paints->Since(copy.targetPaints, &painted))
+                break;
+            for (const IntRect& area : painted)
+                add_area(parts, area.Intersect(place.clip)
+                                    .Offset(-place.x, -place.y)
+                                    .Intersect(surface.Bounds()));
+        }
         for (const Change& change : fChanges) {
             if (change.serial > copy.serial)
                 add_area(parts, change.rect);

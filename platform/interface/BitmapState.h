@@ -9,6 +9,7 @@
 #include "../support/Mutex.h"
 #include "IntRect.h"
 #include "Surface.h"
+#include "UntrackedPaints.h"
 
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
         uint64 serial;
     };
     // The part of the bitmap that a copy to this place must redo: all of it unless the
-    // same place got a copy before and nothing else has drawn there since.
-    std::vector<IntRect> PartsToCopy(const Copy& place);
+    // same place got a copy before, and then what changed since, and where the target's
+    // `paints` (none: any paint at all) have covered it since.
+    std::vector<IntRect> PartsToCopy(const Copy& place, const UntrackedPaints* paints = NULL);
     void Copied(const Copy& place);
 
     // Windows that hold a copy of this bitmap to do later; they do it before it goes.

@@ -103,7 +103,7 @@ void WindowCore::ResizeSurface(int32 width, int32 height) {
     fSurface.bytesPerRow = width * 4;
     fUnder = Surface();
     std::vector<uint32>().swap(fUnderPixels);
-    fUntrackedPaints++;
+    fUntracked.Add(fSurface.Bounds());
     Invalidate(fSurface.Bounds());
 }
 
@@ -158,7 +158,7 @@ void WindowCore::Changed(IntRect rect, bool untracked, const BView* by) {
         return;
     fChanges++;
     if (untracked)
-        fUntrackedPaints++;
+        fUntracked.Add(rect);
     add_area(fChanged, rect);
     // An update draws the open menu last anyway.
     if (popup != NULL && by != popup && !fInUpdate) {
@@ -186,9 +186,9 @@ void WindowCore::FlushCopies() {
     for (const PendingCopy& copy : copies) {
         BitmapState* source = copy.source;
         // Only what changed since the last copy to this same place is expanded again.
-        BitmapState::Copy place{this, copy.view, copy.x, copy.y, copy.clip, fUntrackedPaints, 0};
+        BitmapState::Copy place{this, copy.view, copy.x, copy.y, copy.clip, fUntracked.Count(), 0};
         const Surface* under = Underneath(copy.view);
-        for (const IntRect& part : source->PartsToCopy(place)) {
+        for (const IntRect& part : source->PartsToCopy(place, &fUntracked)) {
             Painter painter(fSurface, copy.clip);
             painter.CopyPixels(source->surface, part, copy.x + part.left, copy.y + part.top);
             painter.VisitTouched([&](IntRect area) { Changed(area, false, copy.view); });

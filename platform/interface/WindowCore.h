@@ -9,6 +9,7 @@
 #include "../support/Mutex.h"
 #include "IntRect.h"
 #include "Surface.h"
+#include "UntrackedPaints.h"
 
 #include <string>
 #include <vector>
@@ -136,8 +137,8 @@ private:
     std::vector<uint32> fPixels;
     std::vector<IntRect> fInvalid;
     std::vector<IntRect> fChanged;
-    // Drawing the copies of bitmaps do not track, counted.
-    uint64 fUntrackedPaints = 0;
+    // Drawing the copies of bitmaps do not track.
+    UntrackedPaints fUntracked;
     uint64 fChanges = 0;
     // The surface as the views left it, while a menu is open and until the update after it
     // closed.
