@@ -34,8 +34,9 @@ SHOTS_ROOT = None
 
 GAME = "Varnok!"
 SETTINGS = "Varnok! Settings"
-GAME_AT = (20, 30)  # the game window's content on the page
-SETTINGS_AT = (100, 100)
+# The settings window's content against the game window's, as the program places them
+# (at 100,100 and 20,30); the page centres the game window, and the rest moves with it.
+SETTINGS_FROM_GAME = (80, 70)
 VIEW_TOP = 23  # the arena's first row in the game window
 BAR_BOTTOM = 18
 BOX_X = (250, 290, 330, 370)  # the settings' key boxes, 30 by 20
@@ -106,6 +107,21 @@ def another_build():
 
 def page_script(site):
     return next(n for n in os.listdir(site) if n.startswith("page.") and n.endswith(".js"))
+
+
+def game_at(page):
+    """Where the game window's content is on the page, measured once a page."""
+    if getattr(page, "game_at", None) is None:
+        box = page.canvas(GAME)
+        page.game_at = (box["left"], box["top"])
+    return page.game_at
+
+
+def settings_at(page):
+    """Where the settings' content is on the page: where the program puts it against the
+    game window."""
+    x, y = game_at(page)
+    return (x + SETTINGS_FROM_GAME[0], y + SETTINGS_FROM_GAME[1])
 
 
 def region(picture, left, top, right, bottom):
@@ -212,14 +228,14 @@ class PageTest(unittest.TestCase):
                  "the settings to be drawn")
         name, key = name_box(0), box_rect(0, 0)
         original = region(page.picture(SETTINGS), *name)
-        page.click(SETTINGS_AT[0] + name[0] + 60, SETTINGS_AT[1] + name[1] + 7)
+        page.click(settings_at(page)[0] + name[0] + 60, settings_at(page)[1] + name[1] + 7)
         page.key("a", "KeyA", CTRL)
         for letter in "Zoe":
             page.key(letter, "Key" + letter.upper(), SHIFT if letter.isupper() else 0,
                      text=letter)
         page.key("Tab", "Tab")
         wait_for(lambda: region(page.picture(SETTINGS), *name) != original, "the typed name")
-        page.click(SETTINGS_AT[0] + key[0] + 15, SETTINGS_AT[1] + key[1] + 10)
+        page.click(settings_at(page)[0] + key[0] + 15, settings_at(page)[1] + key[1] + 10)
         wait_for(lambda: all(p == BLACK for p in region(page.picture(SETTINGS), *key)),
                  "a clicked key box to turn black")
         page.key(" ", "Space", text=" ")
@@ -228,7 +244,7 @@ class PageTest(unittest.TestCase):
         time.sleep(0.5)
         edited = page.picture(SETTINGS)
         self.shot(page, "edited")
-        done = (SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
+        done = (settings_at(page)[0] + 200, settings_at(page)[1] + 195)
         page.double_click(*done)
         wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
 
@@ -263,10 +279,10 @@ class PageTest(unittest.TestCase):
         self.started(page)
 
     def open_settings(self, page):
-        page.click(GAME_AT[0] + 20, GAME_AT[1] + 9)
+        page.click(game_at(page)[0] + 20, game_at(page)[1] + 9)
         wait_for(lambda: page.picture(GAME).pixel(30, 28) != page.picture(GAME).pixel(300, 28),
                  "the Game menu to drop")
-        page.click(GAME_AT[0] + 30, GAME_AT[1] + 28)
+        page.click(game_at(page)[0] + 30, game_at(page)[1] + 28)
         return wait_for(lambda: (page.canvas(SETTINGS) or {}).get("shown"),
                         "the settings canvas to be shown")
 
@@ -279,7 +295,13 @@ class PageTest(unittest.TestCase):
                          "the windows are not drawn by the compositing worker")
         canvas = page.canvas(GAME)
         self.assertEqual((canvas["width"], canvas["height"]), (601, 441), "game canvas size")
-        self.assertEqual((canvas["left"], canvas["top"]), GAME_AT, "game content's place")
+        # Centred across the page, under its heading.
+        across = page.evaluate("document.documentElement.clientWidth")
+        self.assertLessEqual(abs(canvas["left"] + canvas["right"] - across), 2,
+                             "the game window is not centred: %r in %d" % (canvas, across))
+        heading = page.evaluate("document.getElementById('masthead').getBoundingClientRect()"
+                                ".bottom")
+        self.assertGreater(canvas["top"], heading, "the game window is over the heading")
         settings = page.canvas(SETTINGS)
         self.assertTrue(settings is None or not settings["shown"],
                         "the settings canvas is shown before it is asked for")
@@ -369,29 +391,30 @@ class PageTest(unittest.TestCase):
         page = self.start()
         self.open_settings(page)
         canvas = page.canvas(SETTINGS)
-        self.assertEqual((canvas["left"], canvas["top"]), SETTINGS_AT, "settings content's place")
+        self.assertEqual((canvas["left"], canvas["top"]), settings_at(page),
+                         "settings content's place")
         wait_for(lambda: page.picture(SETTINGS).pixel(*box_rect(0, 0)[:2]) == BLACK,
                  "the settings to be drawn")
         self.shot(page, "settings")
         front = page.evaluate("document.elementFromPoint(%d, %d).dataset.window"
-                              % (SETTINGS_AT[0] + 5, SETTINGS_AT[1] + 5))
+                              % (settings_at(page)[0] + 5, settings_at(page)[1] + 5))
         self.assertEqual(front, SETTINGS, "the settings window is not in front")
 
         # New Game by key and the game window's menu are both blocked while it is shown.
         game_before = page.picture(GAME)
         page.key("n", "KeyN", ALT)
-        page.click(GAME_AT[0] + 20, GAME_AT[1] + 9)
+        page.click(game_at(page)[0] + 20, game_at(page)[1] + 9)
         time.sleep(1.0)
         game_after = page.picture(GAME)
         self.assertEqual(game_after.rgba, game_before.rgba,
                          "the game window changed under the modal settings")
         front = page.evaluate("document.elementFromPoint(%d, %d).dataset.window"
-                              % (SETTINGS_AT[0] + 5, SETTINGS_AT[1] + 5))
+                              % (settings_at(page)[0] + 5, settings_at(page)[1] + 5))
         self.assertEqual(front, SETTINGS, "a click on the game brought it over the settings")
 
         box = box_rect(0, 0)
         before = region(page.picture(SETTINGS), *box)
-        page.click(SETTINGS_AT[0] + box[0] + 15, SETTINGS_AT[1] + box[1] + 10)
+        page.click(settings_at(page)[0] + box[0] + 15, settings_at(page)[1] + box[1] + 10)
         wait_for(lambda: all(p == BLACK for p in region(page.picture(SETTINGS), *box)),
                  "a clicked key box to turn black")
         page.key(" ", "Space", text=" ")
@@ -403,7 +426,7 @@ class PageTest(unittest.TestCase):
         self.assertIn(WHITE, inside, "the key box shows no key")
         self.assertNotEqual(region(captured, *box), before, "the key box shows the old key")
 
-        page.click(SETTINGS_AT[0] + 200, SETTINGS_AT[1] + 195)
+        page.click(settings_at(page)[0] + 200, settings_at(page)[1] + 195)
         wait_for(lambda: not page.canvas(SETTINGS)["shown"], "Done to hide the settings")
         before = page.digest(GAME, VIEW_TOP)
         page.key("n", "KeyN", ALT)
@@ -418,7 +441,7 @@ class PageTest(unittest.TestCase):
 
         def retype(row, keys):
             box = name_box(row)
-            page.click(SETTINGS_AT[0] + box[0] + 60, SETTINGS_AT[1] + box[1] + 7)
+            page.click(settings_at(page)[0] + box[0] + 60, settings_at(page)[1] + box[1] + 7)
             page.key("a", "KeyA", CTRL)
             for key, code, modifiers in keys:
                 page.key(key, code, modifiers, text=key)
@@ -442,12 +465,12 @@ class PageTest(unittest.TestCase):
         # Copied from one field and pasted into another, through the program's clipboard
         # when the browser hands the page none.
         box = name_box(0)
-        page.click(SETTINGS_AT[0] + box[0] + 60, SETTINGS_AT[1] + box[1] + 7)
+        page.click(settings_at(page)[0] + box[0] + 60, settings_at(page)[1] + box[1] + 7)
         page.key("a", "KeyA", CTRL)
         page.key("c", "KeyC", CTRL)
         other = name_box(1)
         self.assertNotEqual(region(page.picture(SETTINGS), *other), original)
-        page.click(SETTINGS_AT[0] + other[0] + 60, SETTINGS_AT[1] + other[1] + 7)
+        page.click(settings_at(page)[0] + other[0] + 60, settings_at(page)[1] + other[1] + 7)
         page.key("a", "KeyA", CTRL)
         page.key("v", "KeyV", CTRL)
         page.key("Tab", "Tab")
@@ -650,7 +673,7 @@ class PageTest(unittest.TestCase):
 
     def test_a_title_bar_dragged_above_the_top_stays_grabbable(self):
         page = self.start()
-        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        bar = (game_at(page)[0] + 200, game_at(page)[1] - 11)
         page.mouse("mousePressed", *bar, buttons=1)
         for y in (0, -100, -400):
             page.mouse("mouseMoved", bar[0] + 30, y, buttons=1)
@@ -861,7 +884,7 @@ class PageTest(unittest.TestCase):
         self.assert_game_drawn(self.settled(page, "after-hidden", before), "a game while hidden")
 
         # A window held by its title bar keeps showing the game played meanwhile.
-        bar = (GAME_AT[0] + 200, GAME_AT[1] - 11)
+        bar = (game_at(page)[0] + 200, game_at(page)[1] - 11)
         page.mouse("mousePressed", *bar, buttons=1)
         page.mouse("mouseMoved", bar[0] + 10, bar[1] + 10, buttons=1)
         before = page.digest(GAME, VIEW_TOP)

@@ -73,7 +73,8 @@
     const across = document.documentElement.clientWidth;
     const down = window.innerHeight;
     const beside = bar.width < across;
-    const room = [across - (beside ? bar.width : 0), down - (beside ? 0 : bar.height)];
+    const head = document.getElementById("masthead").offsetHeight;
+    const room = [across - (beside ? bar.width : 0), down - head - (beside ? 0 : bar.height)];
     const extent = [main.x + main.width + BORDER + 8, main.y + main.height + BORDER + 8];
     let fit = natural;
     while (fit > 1 && (extent[0] * fit / ratio > room[0] || extent[1] * fit / ratio > room[1]))
@@ -181,10 +182,27 @@
     fitDesk();
   }
 
+  // The desk moves right by as much as centres the game window where the program put it;
+  // a window dragged about moves nothing else.
+  let inset = 0;
+
+  function centre() {
+    const main = windows.get(mainWindow);
+    const across = document.documentElement.clientWidth;
+    const bar = document.getElementById("touch").getBoundingClientRect();
+    const room = across - (document.body.classList.contains("touch") && bar.width < across
+                           ? bar.width : 0);
+    inset = main === undefined ? 0 : Math.max(0, Math.floor(
+        (room - (main.width + 2 * BORDER) * unit) / 2 - (main.homeX - BORDER) * unit));
+    desk.style.marginLeft = inset + "px";
+    desk.style.minWidth = "calc(100% - " + inset + "px)";
+  }
+
   // A title bar stays where it can be grabbed: below the page's top, left of its right edge.
   function clamp(w, x, y) {
     const head = w.titled ? TITLE_HEIGHT + BORDER : BORDER;
-    const right = Math.max(desk.scrollWidth, document.documentElement.clientWidth) / unit;
+    const right = Math.max(desk.scrollWidth,
+                           document.documentElement.clientWidth - inset) / unit;
     return [Math.min(Math.max(x, BORDER), Math.max(BORDER, Math.floor(right) - GRIP)),
             Math.max(y, head)];
   }
@@ -256,7 +274,7 @@
     const canvas = document.createElement("canvas");
     canvas.dataset.window = r.title;
     const w = {
-      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, width: r.width,
+      id: r.id, frame: frame, canvas: canvas, x: r.x, y: r.y, homeX: r.x, width: r.width,
       height: r.height, titled: r.titled, movable: r.movable, modal: r.modal, title: null,
       context: null
     };
@@ -476,6 +494,7 @@
   function rescale() {
     const before = [scale, unit];
     measure();
+    centre();
     const zoomed = (window.devicePixelRatio || 1) !== measuredRatio;
     if (zoomed)
       watchZoom();
@@ -612,6 +631,9 @@
     const coarse = matchMedia("(pointer: coarse)");
     touchScreen(coarse.matches);
     coarse.addEventListener("change", () => touchScreen(coarse.matches));
+    // A scroll bar that comes or goes narrows the page without resizing the window.
+    if (window.ResizeObserver)
+      new ResizeObserver(centre).observe(document.documentElement);
     // The ratio may change a frame after the viewport's size.
     window.addEventListener("resize", () => {
       rescale();
